@@ -1,0 +1,61 @@
+#pragma once
+
+/// Values in packed, unaligned bytes.
+
+#include <cassert>
+#include <cstddef>
+#include <cstring>
+#include <span>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/windows/CodePage.h"
+
+namespace vcl {
+
+using TBytes = std::vector<std::byte>;
+using ByteSpan = std::span<std::byte>;
+using ByteView = std::span<const std::byte>;
+
+/// The value at the start of `bytes`.
+template <class T>
+requires std::is_trivially_copyable_v<T> T Load(ByteView bytes) {
+  assert(bytes.size() >= sizeof(T));
+  T value;
+  std::memcpy(&value, bytes.data(), sizeof value);
+  return value;
+}
+
+/// Puts `value` at the start of `bytes`.
+template <class T>
+requires std::is_trivially_copyable_v<T>
+void Store(ByteSpan bytes, const T& value) {
+  assert(bytes.size() >= sizeof(T));
+  std::memcpy(bytes.data(), &value, sizeof value);
+}
+
+/// The bytes of a string or string view of any width, without a terminator.
+ByteView BytesOf(const auto& text) { return std::as_bytes(std::span(text.data(), text.size())); }
+
+inline std::span<char> CharsOf(ByteSpan bytes) {
+  return {reinterpret_cast<char*>(bytes.data()), bytes.size()};
+}
+
+/// All of `bytes` as UTF-8 or as 8-bit text.
+inline std::string_view Utf8Of(ByteView bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+inline win::AnsiView AnsiOf(ByteView bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+/// The bytes before the first zero byte; all of them when there is none.
+inline ByteView UpToZero(ByteView bytes) {
+  return bytes.empty() ? bytes : bytes.first(strnlen(Utf8Of(bytes).data(), bytes.size()));
+}
+
+/// The text of UTF-16 code units; an odd last byte is left out.
+std::string FromUtf16Bytes(ByteView bytes);
+
+}  // namespace vcl

@@ -1,0 +1,56 @@
+#pragma once
+
+/// Formatting, numbers as text, and file names. Numbers are written with a point in every locale.
+
+#include <concepts>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vcl {
+
+/// An argument of `Format`: a text or an integer.
+struct TFormatArg {
+  TFormatArg(const char* text) : Text(text) {}
+  TFormatArg(std::string_view text) : Text(text) {}
+  TFormatArg(std::string text) : Text(std::move(text)) {}
+  TFormatArg(std::integral auto number) : Text(std::to_string(number)) {}
+
+  std::string Text;
+};
+
+/// Puts the arguments in place of each "%s" and "%d"; "%%" is a percent sign. Too few raise `EConvertError`.
+std::string Format(std::string_view format, std::initializer_list<TFormatArg> args);
+
+/// Without the blanks and control characters at both ends, or at the end.
+std::string_view Trim(std::string_view text);
+std::string_view TrimRight(std::string_view text);
+
+/// Where `part` first occurs in `text`, ASCII letters compared without regard to case; else `npos`.
+std::size_t FindText(std::string_view text, std::string_view part);
+
+/// `text` between two `quote` characters, with those inside it doubled.
+std::string QuotedStr(std::string_view text, char quote = '\'');
+
+/// Nothing unless the whole text, but for blanks around it, is such a number.
+std::optional<std::int64_t> TryStrToInt64(std::string_view text);
+std::optional<double> TryStrToFloat(std::string_view text);
+
+/// The shortest text that reads back as the same value.
+std::string FloatToStr(double value);
+
+// Both "/" and "\" separate folders, and a drive's ":" ends one.
+
+/// "C:" or "\\server\share"; empty when there is none.
+std::string_view ExtractFileDrive(std::string_view path);
+/// The folder with its trailing separator; empty when there is none.
+std::string_view ExtractFilePath(std::string_view path);
+std::string_view ExtractFileName(std::string_view path);
+/// Without the last point of the file's name and what follows it.
+std::string_view RemoveFileExt(std::string_view path);
+/// With a "/" added unless it is empty or ends in a separator.
+std::string IncludeTrailingPathDelimiter(std::string_view folder);
+
+}  // namespace vcl

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/rtl/Bytes.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/windows/CodePage.h"
+
+namespace vcl {
+
+enum TVarType : std::uint16_t {
+  varEmpty = 0,
+  varNull = 1,
+  varSmallint = 2,
+  varInteger = 3,
+  varSingle = 4,
+  varDouble = 5,
+  varCurrency = 6,
+  varDate = 7,
+  varOleStr = 8,
+  varError = 10,
+  varBoolean = 11,
+  varVariant = 12,
+  varUnknown = 13,  ///< An interface.
+  varShortInt = 16,
+  varByte = 17,
+  varWord = 18,
+  varLongWord = 19,
+  varInt64 = 20,
+  varUInt64 = 21,
+  varString = 256,  ///< 8-bit text.
+  varUString = 258,
+  varArray = 8192,
+  varByteArray = varArray | varByte,
+  varVariantArray = varArray | varVariant,
+};
+
+struct TNull {
+  bool operator==(const TNull&) const = default;
+};
+inline constexpr TNull Null;
+
+/// An amount of money in ten-thousandths.
+struct Currency {
+  std::int64_t Units = 0;
+  bool operator==(const Currency&) const = default;
+};
+
+/// Text of the kind `varOleStr`.
+struct OleString {
+  std::string Text;
+  bool operator==(const OleString&) const = default;
+};
+
+struct TVarError {
+  std::int32_t Code = 0;
+  bool operator==(const TVarError&) const = default;
+};
+
+/// The base of the interfaces that a Variant can hold; ask for one with `dynamic_cast`.
+class IInterface {
+ public:
+  virtual ~IInterface() = default;
+};
+
+template <class T, class Storage>
+inline constexpr bool kIsAlternative = false;
+template <class T, class... Alternatives>
+inline constexpr bool kIsAlternative<T, std::variant<Alternatives...>> = (std::same_as<T, Alternatives> ||
+                                                                          ...);
+
+class Variant;
+using TVarArray = std::vector<Variant>;
+
+/// A value of any of the kinds of `TVarType`; empty by default.
+class Variant {
+ public:
+  using Storage = std::variant<std::monostate, TNull, bool, std::int8_t, std::uint8_t, std::int16_t,
+                               std::uint16_t, std::int32_t, std::uint32_t, std::int64_t, std::uint64_t, float,
+                               double, Currency, TDateTime, std::string, win::AnsiString, OleString, TBytes,
+                               TVarArray, TVarError, std::shared_ptr<IInterface>>;
+
+  Variant() = default;
+  template <class T>
+  requires kIsAlternative<T, Storage> Variant(T value) : FValue(std::in_place_type<T>, std::move(value)) {}
+  Variant(long long value) : Variant(static_cast<std::int64_t>(value)) {}
+  Variant(const char* text) : Variant(std::string(text)) {}
+  Variant(std::string_view text) : Variant(std::string(text)) {}
+
+  TVarType GetType() const;
+  bool IsEmpty() const { return GetIf<std::monostate>(); }
+  bool IsNull() const { return GetIf<TNull>(); }
+  /// An integer of any width, or a Boolean.
+  bool IsOrdinal() const;
+  /// Any of the three kinds of text.
+  bool IsString() const;
+
+  /// The value when it is held as a `T`, else none.
+  template <class T>
+  const T* GetIf() const {
+    return std::get_if<T>(&FValue);
+  }
+  const Storage& GetStorage() const { return FValue; }
+
+  // Conversions. One that has no answer raises `EVariantError`: Null, an array, a text that is no such value,
+  // a number out of range. Empty gives 0 or the empty text; a fraction is rounded; True is 1 and "True".
+
+  std::int32_t ToInteger() const;
+  std::int64_t ToInt64() const;
+  double ToDouble() const;
+  bool ToBoolean() const;
+  TDateTime ToDateTime() const;
+  /// Here a byte array converts too: it is read as ANSI text.
+  std::string ToString() const;
+
+  /// The same kind and the same value.
+  bool operator==(const Variant&) const = default;
+
+ private:
+  Storage FValue;
+};
+
+/// An argument that is a list of values: `{1, "two"}`, `{}` or any contiguous range. It borrows them.
+class TOpenArray : public std::span<const Variant> {
+ public:
+  TOpenArray() = default;
+  TOpenArray(std::initializer_list<Variant> values) : span(values.begin(), values.size()) {}
+  TOpenArray(std::span<const Variant> values) : span(values) {}
+  TOpenArray(const TVarArray& values) : span(values) {}
+};
+
+}  // namespace vcl
