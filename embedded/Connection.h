@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "embedded/Caller.h"
+#include "embedded/Sqlite.h"
+#include "embedded/Users.h"
+
+namespace embedded {
+
+class Workspace;
+
+/// The collation that ignores case and sorts by the user's locale.
+inline constexpr std::string_view kLocaleCollation = "locale";
+
+/// One user's connection to one database file, for one thread at a time. Whatever runs or waits in it ends
+/// with an `Error` when the request is cancelled or the database is stopped.
+class Connection {
+ public:
+  /// Checks the login; the first login to a database becomes its owner.
+  Connection(Caller& caller, const std::string& path, const Login& login);
+  ~Connection();
+
+  /// Foreign keys are enforced in it. Its busy handler, progress handler and authorizer are taken.
+  SqliteDatabase& GetDatabase() { return FDatabase; }
+  Workspace& GetWorkspace() { return *FWorkspace; }
+  const User& GetUser() const { return FUser; }
+
+  /// Starts the transaction, unless it has begun, by taking the write lock. It waits for another writer for a
+  /// bounded time. Every change to the file is made inside it.
+  void BeginWrite() {
+    if (!FDatabase.InTransaction()) BeginTransaction();
+  }
+
+  /// Runs `change` inside the transaction. Should SQLite later roll that back by itself, further changes and
+  /// the commit fail until `Rollback`.
+  void Change(auto&& change) {
+    BeginWrite();
+    change();
+    FHasChanges = true;
+  }
+
+  void Commit() {
+    if (FHasChanges || FDatabase.InTransaction()) CommitTransaction();
+  }
+  void Rollback();
+
+  /// A change: the owner adds a user, or gives one a new password. Any user may change his own.
+  void GrantConnect(const Login& login);
+
+  void SendMessage(std::string_view text, esql::MessageType type = esql::MessageType::Info) {
+    FCaller.SendMessage(text, type);
+  }
+  void Sleep(Clock::duration time);
+
+  /// For a long loop outside SQLite: gives the wait callback its turn, and throws when the request must end.
+  void CheckInterrupt();
+
+ private:
+  void BeginTransaction();
+  void CommitTransaction();
+
+  Caller& FCaller;
+  SqliteDatabase FDatabase;
+  User FUser;
+  bool FHasChanges = false;
+  std::unique_ptr<Workspace> FWorkspace;
+};
+
+}  // namespace embedded
