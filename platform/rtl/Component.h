@@ -86,6 +86,11 @@ class TComponent : public TPersistent {
   /// Called once the whole form file is read and its references are resolved. Overrides call this one first.
   virtual void Loaded();
 
+  /// The components that a form file nests in this one, as a panel's controls; the root owns them all.
+  virtual std::vector<TComponent*> GetChildren() const { return {}; }
+  /// Called before a component's properties are read, with the one that it is nested in, or the root.
+  virtual void SetParentComponent(TComponent& /*parent*/) {}
+
   /// Marks this component and those it owns as going. A destructor that does work calls it first.
   void Destroying();
   /// Frees the owned components now, for a destructor whose members their handlers still use.
@@ -94,6 +99,7 @@ class TComponent : public TPersistent {
  private:
   friend class TLinkBase;
   friend class TReader;
+  friend class TWriter;
 
   TComponent* FOwner = nullptr;
   std::string FName;
