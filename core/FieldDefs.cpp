@@ -1,0 +1,43 @@
+#include "core/FieldDefs.h"
+
+#include <algorithm>
+
+#include "platform/windows/Collation.h"
+
+namespace kestrune {
+
+TVeluneFieldDef::TVeluneFieldDef(std::string_view name, int fieldNo, int offset,
+                                 const TVeluneFieldAttributes& attributes)
+    : FFieldNo(fieldNo), FOffset(offset), FAttributes(attributes) {
+  SetName(name);
+}
+
+void TVeluneFieldDef::SetName(std::string_view name) {
+  FName = name;
+  FAnsiName = win::ToAnsi(FName);
+}
+
+TVeluneFieldDef& TVeluneFieldDefs::AddFieldDef(std::string_view name,
+                                               const TVeluneFieldAttributes& attributes) {
+  return FItems.emplace_back(name, GetCount(), Size(), attributes);
+}
+
+bool TVeluneFieldDefs::AnyBlob() const {
+  return std::ranges::any_of(FItems, IsBlobType, &TVeluneFieldDef::GetDataType);
+}
+
+int TVeluneFieldDefs::IndexOf(std::string_view name) const {
+  for (const TVeluneFieldDef& def : FItems)
+    if (win::SameText(def.GetName(), name)) return def.GetFieldNo();
+  return -1;
+}
+
+void TVeluneVariableDefs::Clear() {
+  TVeluneFieldDefs::Clear();
+  SetBufSize(0);
+  FIsBound = false;
+}
+
+void TVeluneVariableDefs::ClearBuffer() { std::ranges::fill(FBuffer, std::byte{}); }
+
+}  // namespace kestrune

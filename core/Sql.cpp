@@ -1,0 +1,271 @@
+/// A statement's life cycle: preparing, opening, executing and releasing its two sides.
+
+#include "core/Sql.h"
+
+#include <algorithm>
+
+#include "core/SqlExtractors.h"
+#include "platform/rtl/Properties.h"
+#include "platform/rtl/Scope.h"
+#include "platform/rtl/Text.h"
+
+namespace kestrune {
+namespace {
+
+constexpr int kLargestFetchCount = 1000;
+constexpr int kLargestBlobSize = 32763;
+
+}  // namespace
+
+const vcl::TClass& TVeluneSQL::Class() {
+  static const auto info = vcl::DescribeClass<TVeluneSQL, vcl::TComponent>(
+      "TVeluneSQL", {vcl::Property("Session", &TVeluneSQL::GetSessionObject, &TVeluneSQL::SetSession)});
+  return info;
+}
+
+TVeluneSQL::~TVeluneSQL() {
+  if (FSession) std::erase(FSession->FQueries, this);
+}
+
+void TVeluneSQL::ShutDown() noexcept {
+  Destroying();
+  try {
+    Unprepare();
+  } catch (const std::exception&) {
+    ZelApplicationHandleException(this);
+  }
+}
+
+/// For a session that is going: a handler's error is shown, but can't keep the statement on the connection.
+void TVeluneSQL::UnprepareRegardless() {
+  try {
+    Unprepare();
+  } catch (const std::exception&) {
+    ZelApplicationHandleException(this);
+    const vcl::ScopedValue muted(FMuted, true);
+    Unprepare();
+  }
+}
+
+void TVeluneSQL::FireReleaseEvent(const vcl::TNotifyEvent& event) {
+  if (!IsDestroying() && !FMuted) vcl::Fire(event, this);
+}
+
+void TVeluneSQL::SetSession(TVeluneSession* session) {
+  if (FSession) FSession->RemoveQuery(*this);
+  if (session) session->AddQuery(*this);
+}
+
+void TVeluneSQL::InternalNeedLibrary() {
+  if (!FLibraryProcsDirty) return;
+  Session().InternalNeedLibrary();
+  InternalLoadLibraryProcs();
+  FLibraryProcsDirty = false;
+}
+
+void TVeluneSQL::SetMaxFetchCount(int value) {
+  if (value >= 1 && value <= kLargestFetchCount) FMaxFetchCount = value;
+}
+
+void TVeluneSQL::SetBlobSize(int value) {
+  if (value >= 0 && value <= kLargestBlobSize) FBlobSize = value;
+}
+
+win::AnsiString TVeluneSQL::StatementToOem(std::string_view sql) {
+  win::AnsiString text = win::ToAnsi(sql);
+  Session().FLastStatement = sql;
+  Session().TranslateChar(text, true);
+  return text;
+}
+
+std::string TVeluneSQL::GetTableName() {
+  win::AnsiString text = FCurrOpenStatement;
+  Session().TranslateChar(text, false);
+  return ZelGetTableNameFromSQL(win::FromAnsi(text));
+}
+
+bool TVeluneSQL::Prepare(std::string_view sql) {
+  const win::AnsiString text = StatementToOem(sql);
+  Unprepare();
+  return InternalPrepare(text);
+}
+
+void TVeluneSQL::Unprepare() {
+  UnprepareOpen();
+  UnprepareExecute();
+}
+
+bool TVeluneSQL::PrepareOpen(std::string_view sql) {
+  const win::AnsiString text = StatementToOem(sql);
+  UnprepareOpen();
+  return InternalPrepareOpen(text);
+}
+
+void TVeluneSQL::UnprepareOpen() {
+  InternalClose();
+  if (FIsPreparedOpen) InternalUnprepareOpen();
+  FVariablesQuery.Clear();
+}
+
+bool TVeluneSQL::Describe(std::string_view sql) {
+  const win::AnsiString text = BeginOpen(sql);
+  return FIsPreparedOpen || (InternalPrepareOpen(text) && GetFieldCount() > 0);
+}
+
+bool TVeluneSQL::Open(std::string_view sql, vcl::TOpenArray params, bool readOnly) {
+  return EndOpen(OpenCursor(BeginOpen(sql), params, readOnly));
+}
+
+bool TVeluneSQL::OpenRead(std::string_view sql, vcl::TOpenArray params) {
+  return EndOpen(OpenCursor(BeginOpen(sql), params, true) && FetchFirstRow());
+}
+
+bool TVeluneSQL::OpenWrite(std::string_view sql, vcl::TOpenArray params) {
+  return EndOpen(OpenCursor(BeginOpen(sql, FReadOnly), params, false) && FetchFirstRow());
+}
+
+bool TVeluneSQL::OpenPrepared(vcl::TOpenArray params, bool readOnly) {
+  BeginOpenPrepared();
+  return EndOpen(OpenCursor(FCurrOpenStatement, params, readOnly));
+}
+
+bool TVeluneSQL::OpenReadPrepared(vcl::TOpenArray params) {
+  BeginOpenPrepared();
+  return EndOpen(OpenCursor(FCurrOpenStatement, params, true) && FetchFirstRow());
+}
+
+bool TVeluneSQL::OpenWritePrepared(vcl::TOpenArray params) {
+  BeginOpenPrepared();
+  return EndOpen(OpenCursor(FCurrOpenStatement, params, false) && FetchFirstRow());
+}
+
+/// Closes the cursor, and keeps the preparation only for the same text.
+win::AnsiString TVeluneSQL::BeginOpen(std::string_view sql, bool prepareAnew) {
+  win::AnsiString text = StatementToOem(sql);
+  if (prepareAnew || text != FCurrOpenStatement)
+    UnprepareOpen();
+  else
+    InternalClose();
+  return text;
+}
+
+void TVeluneSQL::BeginOpenPrepared() {
+  if (FIsPreparedOpen) InternalClose();
+  // Asked afterwards, since a close handler may unprepare.
+  if (!FIsPreparedOpen) RaiseMisuse(ZEL_ERR_CURS_NOT_PREPARED);
+}
+
+bool TVeluneSQL::OpenCursor(const win::AnsiString& sql, vcl::TOpenArray params, bool readOnly) {
+  InternalSetVariables(InternalCheckVarValues(params), FVariablesQuery);
+  FBlobVariables.Clear();
+  return (FIsPreparedOpen || InternalPrepareOpen(sql)) &&
+         (FVariablesQuery.GetIsBound() || InternalBindOpenVariables(FBlobVariables)) &&
+         InternalOpen(readOnly, FBlobVariables);
+}
+
+bool TVeluneSQL::FetchFirstRow() {
+  return InternalIsUniDirectional() ? InternalFetchNext() : InternalFetchFirst();
+}
+
+bool TVeluneSQL::EndOpen(bool succeeded) {
+  if (succeeded) vcl::Fire(AfterOpen, this);
+  return succeeded;
+}
+
+bool TVeluneSQL::PrepareExecute(std::string_view sql) {
+  const win::AnsiString text = StatementToOem(sql);
+  UnprepareExecute();
+  return InternalPrepareExecute(text);
+}
+
+void TVeluneSQL::UnprepareExecute() {
+  if (FIsPreparedExecute) InternalUnprepareExecute();
+  FVariablesExecIn.Clear();
+  FVariablesExecOut.Clear();
+}
+
+bool TVeluneSQL::Execute(std::string_view sql, vcl::TOpenArray params) {
+  const win::AnsiString text = StatementToOem(sql);
+  if (text != FCurrExecStatement) UnprepareExecute();
+  return RunStatement(text, params);
+}
+
+bool TVeluneSQL::ExecutePrepared(vcl::TOpenArray params) {
+  if (!FIsPreparedExecute) RaiseMisuse(ZEL_ERR_STMT_NOT_PREPARED);
+  return RunStatement(FCurrExecStatement, params);
+}
+
+bool TVeluneSQL::RunStatement(const win::AnsiString& sql, vcl::TOpenArray params) {
+  InternalSetVariables(InternalCheckVarValues(params), FVariablesExecIn);
+  FVariablesExecOut.ClearBuffer();
+  FBlobVariables.Clear();
+  return (FIsPreparedExecute || InternalPrepareExecute(sql)) &&
+         (FVariablesExecIn.GetIsBound() || InternalBindExecVariables(FBlobVariables)) &&
+         InternalExecute(FBlobVariables);
+}
+
+bool TVeluneSQL::InternalPrepareOpen(const win::AnsiString& sql) {
+  FCurrOpenStatement = sql;
+  return FIsPreparedOpen = true;
+}
+
+bool TVeluneSQL::InternalOpen(bool readOnly, vcl::TStrings&) {
+  FRowPos = -1;
+  FBOF = FEOF = false;
+  FReadOnly = readOnly;
+  return FOpened = true;
+}
+
+void TVeluneSQL::InternalClose() {
+  FFetchPos = FFetchedRows = FRowCount = 0;
+  FRowPos = -1;
+  FBOF = FEOF = true;
+  FOpened = false;
+}
+
+void TVeluneSQL::InternalUnprepareOpen() {
+  InternalFreeOpenBuffer();
+  FFieldDefs.Clear();
+  FCurrOpenStatement.clear();
+  FIsPreparedOpen = false;
+}
+
+bool TVeluneSQL::InternalPrepareExecute(const win::AnsiString& sql) {
+  FCurrExecStatement = sql;
+  return FIsPreparedExecute = true;
+}
+
+void TVeluneSQL::InternalUnprepareExecute() {
+  FCurrExecStatement.clear();
+  FIsPreparedExecute = false;
+}
+
+void TVeluneSQL::InternalAllocOpenBuffer() {
+  FPreparedFetchCount = FFetchCount;
+  const std::size_t rows = FFetchCount;
+  FBuffer = vcl::TBytes(rows * FRecordSize);
+  FNullsBuffer = vcl::TBytes(rows * FNullsBufSize);
+  FCurrBuffer = FOldBuffer = vcl::TBytes(FRecordSize);
+  FCurrNullsBuffer = FOldNullsBuffer = vcl::TBytes(FNullsBufSize);
+}
+
+void TVeluneSQL::InternalFreeOpenBuffer() {
+  FBlobManager.Clear();
+  for (auto* buffer :
+       {&FBuffer, &FNullsBuffer, &FCurrBuffer, &FCurrNullsBuffer, &FOldBuffer, &FOldNullsBuffer})
+    *buffer = vcl::TBytes();
+  FPreparedFetchCount = FRecordSize = FNullsBufSize = 0;
+}
+
+void TVeluneSQL::InternalAddFieldDef(TVeluneFieldDefs& defs, std::string_view name,
+                                     const TVeluneFieldAttributes& attributes) const {
+  std::string unique(name);
+  for (int suffix = 1; FindField(unique); ++suffix) unique = vcl::Format("%s_%d", {name, suffix});
+  defs.AddFieldDef(unique, attributes);
+}
+
+void TVeluneSQL::RaiseMisuse(std::string_view message) {
+  RaiseLastError(ExceptionClass<EVeluneException>, message, 0);
+}
+
+}  // namespace kestrune

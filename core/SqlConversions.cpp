@@ -1,0 +1,68 @@
+/// The Variant conversions that database layers use in their field hooks.
+
+#include "core/Sql.h"
+
+namespace kestrune {
+namespace {
+
+template <class T>
+T ConvertOrDefault(const vcl::Variant& value, T (vcl::Variant::*convert)() const) {
+  if (const T* same = value.GetIf<T>()) return *same;
+  try {
+    return (value.*convert)();
+  } catch (const vcl::Exception&) {
+    return T{};
+  }
+}
+
+}  // namespace
+
+std::string TVeluneSQL::SetVarToStr(const vcl::Variant& value) {
+  return ConvertOrDefault(value, &vcl::Variant::ToString);
+}
+
+std::int32_t TVeluneSQL::SetVarToInt(const vcl::Variant& value) {
+  return ConvertOrDefault(value, &vcl::Variant::ToInteger);
+}
+
+std::int64_t TVeluneSQL::SetVarToInt64(const vcl::Variant& value) {
+  return ConvertOrDefault(value, &vcl::Variant::ToInt64);
+}
+
+double TVeluneSQL::SetVarToFloat(const vcl::Variant& value) {
+  return ConvertOrDefault(value, &vcl::Variant::ToDouble);
+}
+
+bool TVeluneSQL::SetVarToBoolean(const vcl::Variant& value) {
+  return ConvertOrDefault(value, &vcl::Variant::ToBoolean);
+}
+
+vcl::TDateTime TVeluneSQL::SetVarToDateTime(const vcl::Variant& value) {
+  return ConvertOrDefault(value, &vcl::Variant::ToDateTime);
+}
+
+vcl::Variant TVeluneSQL::StrToVarByte(vcl::ByteView bytes) {
+  if (bytes.empty()) return vcl::Null;
+  return vcl::TBytes(bytes.begin(), bytes.end());
+}
+
+vcl::Variant TVeluneSQL::StreamToVarByte(const vcl::TMemoryStream* stream) {
+  return stream ? StrToVarByte(stream->GetMemory()) : vcl::Null;
+}
+
+std::string TVeluneSQL::StreamToStr(const vcl::TMemoryStream* stream) {
+  return stream ? vcl::FromUtf16Bytes(stream->GetMemory()) : std::string();
+}
+
+bool TVeluneSQL::CheckVarType(const vcl::Variant& value, vcl::TVarType type) {
+  switch (type) {
+    case vcl::varSmallint:
+    case vcl::varInteger:
+    case vcl::varShortInt:
+    case vcl::varByte:
+    case vcl::varWord: return value.IsOrdinal();
+    default: return value.GetType() == type;
+  }
+}
+
+}  // namespace kestrune

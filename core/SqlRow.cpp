@@ -1,0 +1,160 @@
+/// Positioning the cursor, describing its columns, and reading and writing the current row.
+
+#include <algorithm>
+
+#include "core/Sql.h"
+#include "platform/rtl/Text.h"
+
+namespace kestrune {
+namespace {
+
+template <class T>
+T AttributeOf(const TVeluneFieldDef* def, T (TVeluneFieldDef::*attribute)() const) {
+  return def ? (def->*attribute)() : T{};
+}
+
+}  // namespace
+
+void TVeluneSQL::RequireOpen() {
+  if (!FOpened) RaiseMisuse(ZEL_ERR_CURS_NOT_OPENED);
+}
+
+void TVeluneSQL::RequireWritable() {
+  if (FReadOnly) RaiseMisuse(ZEL_ERR_CURS_READ_ONLY);
+}
+
+void TVeluneSQL::ClearBlock() {
+  const std::size_t rows = std::min(FFetchCount, FPreparedFetchCount);
+  std::fill_n(FBuffer.begin(), rows * FRecordSize, std::byte{0});
+  std::fill_n(FNullsBuffer.begin(), rows * FNullsBufSize, std::byte{0xFF});
+}
+
+bool TVeluneSQL::MoveToFirst() {
+  RequireOpen();
+  ClearBlock();
+  return InternalMoveToFirst();
+}
+
+bool TVeluneSQL::MoveToLast() {
+  RequireOpen();
+  ClearBlock();
+  return InternalMoveToLast();
+}
+
+bool TVeluneSQL::MoveTo(int rowPos) {
+  RequireOpen();
+  ClearBlock();
+  return InternalMoveTo(rowPos);
+}
+
+const TVeluneFieldDef* TVeluneSQL::Find(const TVeluneFieldDefs& defs, const vcl::Variant& designator) {
+  if (const auto* position = designator.GetIf<int>()) return defs.GetItem(*position);
+  if (const auto* name = designator.GetIf<std::string>()) return defs.FieldByName(*name);
+  if (!designator.IsOrdinal()) return defs.FieldByName(SetVarToStr(designator));
+  const double position = designator.ToDouble();
+  return position >= 0 && position < defs.GetCount() ? defs.GetItem(static_cast<int>(position)) : nullptr;
+}
+
+const TVeluneFieldDef& TVeluneSQL::RequireField(const vcl::Variant& field) {
+  const TVeluneFieldDef* def = GetField(field);
+  if (!def) RaiseMisuse(vcl::Format(ZEL_ERR_FIELD_NOT_FOUND, {SetVarToStr(field)}));
+  return *def;
+}
+
+std::string TVeluneSQL::GetFieldName(int fieldNo) const {
+  const TVeluneFieldDef* def = FFieldDefs.GetItem(fieldNo);
+  return def ? def->GetName() : std::string();
+}
+
+TVeluneFieldTypes TVeluneSQL::GetFieldType(const vcl::Variant& field) const {
+  return AttributeOf(GetField(field), &TVeluneFieldDef::GetDataType);
+}
+
+int TVeluneSQL::GetFieldSize(const vcl::Variant& field) const {
+  return AttributeOf(GetField(field), &TVeluneFieldDef::GetSize);
+}
+
+int TVeluneSQL::GetFieldLength(const vcl::Variant& field) const {
+  return AttributeOf(GetField(field), &TVeluneFieldDef::GetDisplayLen);
+}
+
+int TVeluneSQL::GetFieldPrecision(const vcl::Variant& field) const {
+  return AttributeOf(GetField(field), &TVeluneFieldDef::GetPrecision);
+}
+
+int TVeluneSQL::GetFieldDecimals(const vcl::Variant& field) const {
+  return AttributeOf(GetField(field), &TVeluneFieldDef::GetDecimals);
+}
+
+bool TVeluneSQL::GetFieldNulls(const vcl::Variant& field) const {
+  return AttributeOf(GetField(field), &TVeluneFieldDef::GetNulls);
+}
+
+TVeluneBlobManager::TBlob TVeluneSQL::BlobOf(const TVeluneFieldDef& def) const {
+  return IsBlobType(def.GetDataType()) ? FBlobManager.BlobByName(def.GetName()) : nullptr;
+}
+
+bool TVeluneSQL::IsFieldNull(const vcl::Variant& field) {
+  return GetNullIndicator(FCurrNullsBuffer, RequireField(field).GetFieldNo());
+}
+
+vcl::Variant TVeluneSQL::ReadColumn(const TVeluneFieldDef& def, vcl::ByteView row) {
+  return GetFieldData(def.In(row), def.GetDataType(), BlobOf(def).get());
+}
+
+vcl::Variant TVeluneSQL::GetFieldValue(const vcl::Variant& field) {
+  return ReadColumn(RequireField(field), FCurrBuffer);
+}
+
+vcl::Variant TVeluneSQL::GetOldValue(const vcl::Variant& field) {
+  return ReadColumn(RequireField(field), FOldBuffer);
+}
+
+void TVeluneSQL::SetFieldValue(const vcl::Variant& field, const vcl::Variant& value) {
+  RequireWritable();
+  const TVeluneFieldDef& def = RequireField(field);
+  if (value.IsNull()) return ClearColumn(def, true);
+  PutFieldData(def.In(GetCurrBuffer()), def.GetDataType(), value, BlobOf(def).get());
+  PutNullIndicator(FCurrNullsBuffer, def.GetFieldNo(), false);
+}
+
+bool TVeluneSQL::IsColumnDirty(const TVeluneFieldDef& def) {
+  const int fieldNo = def.GetFieldNo();
+  if (GetNullIndicator(FCurrNullsBuffer, fieldNo) != GetNullIndicator(FOldNullsBuffer, fieldNo)) return true;
+  if (const auto blob = BlobOf(def)) return blob->GetIsDirty();
+  const vcl::ByteView current = def.In(GetCurrBuffer());
+  const vcl::ByteView old = def.In(GetOldBuffer());
+  if (def.GetDataType() == vtString) return !std::ranges::equal(vcl::UpToZero(current), vcl::UpToZero(old));
+  return !std::ranges::equal(current, old);
+}
+
+bool TVeluneSQL::IsFieldDirty(const vcl::Variant& field) { return IsColumnDirty(RequireField(field)); }
+
+bool TVeluneSQL::IsDirty() {
+  RequireOpen();
+  return std::ranges::any_of(FFieldDefs, [this](const TVeluneFieldDef& def) { return IsColumnDirty(def); });
+}
+
+void TVeluneSQL::ClearColumn(const TVeluneFieldDef& def, bool isNull) {
+  std::ranges::fill(def.In(GetCurrBuffer()), std::byte{});
+  PutNullIndicator(FCurrNullsBuffer, def.GetFieldNo(), isNull);
+  // Otherwise a blob that is cleared to the empty value would keep, or copy, the fetched one.
+  if (const auto blob = BlobOf(def); blob && !isNull) blob->Truncate();
+}
+
+void TVeluneSQL::ClearField(std::string_view name) {
+  if (const TVeluneFieldDef* def = FFieldDefs.FieldByName(name)) ClearColumn(*def, true);
+}
+
+void TVeluneSQL::ClearFieldNotNull(std::string_view name) {
+  if (const TVeluneFieldDef* def = FFieldDefs.FieldByName(name)) ClearColumn(*def, false);
+}
+
+void TVeluneSQL::ClearRow(bool isNull) {
+  RequireOpen();
+  RequireWritable();
+  for (const TVeluneFieldDef& def : FFieldDefs)
+    if (def.GetKeyIndicator() != kiHiddenKeyField) ClearColumn(def, isNull);
+}
+
+}  // namespace kestrune

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace kestrune {
+
+enum TSqlTokenKind : std::uint8_t {
+  stkUnknown,
+  stkTableName,  ///< A word in the FROM section, or any name before a point.
+  stkFieldName,  ///< Any other word, or a name after a point.
+  stkAscending,
+  stkDescending,
+  // The sections.
+  stkSelect,
+  stkFrom,
+  stkWhere,
+  stkGroupBy,
+  stkHaving,
+  stkUnion,
+  stkPlan,
+  stkOrderBy,
+  stkForUpdate,
+  // The rest.
+  stkEnd,
+  stkPredicate,
+  stkValue,  ///< A quoted text without its quotes, NULL, or a lone IS.
+  stkIsNull,
+  stkIsNotNull,
+  stkLike,
+  stkAnd,
+  stkOr,
+  stkNumber,
+  stkAllFields,
+  stkComment,
+  stkDistinct,
+  stkAssign,
+};
+
+struct TSqlToken {
+  TSqlTokenKind Kind;
+  std::string Text;
+};
+
+/// A forgiving scanner that cuts SQL text into tokens and knows in which clause they stand. It is no parser:
+/// it takes any text, and brackets and operators inside a word are a part of it. The text must outlive it.
+class TSqlScanner {
+ public:
+  explicit TSqlScanner(std::string_view sql) : FRest(sql.substr(0, sql.find('\0'))) {}
+
+  TSqlToken ScanSQLToken();
+
+  /// The last section keyword scanned; `stkUnknown` before the first.
+  TSqlTokenKind GetSection() const { return FSection; }
+
+ private:
+  /// A word that may be a keyword comes as `stkUnknown`.
+  TSqlToken Cut();
+  TSqlToken Take(TSqlTokenKind kind, std::size_t length);
+  TSqlTokenKind Classify(std::string& word);
+  bool TakeWords(std::string& phrase, std::initializer_list<std::string_view> words);
+
+  std::string_view FRest;
+  TSqlTokenKind FSection = stkUnknown;
+};
+
+}  // namespace kestrune

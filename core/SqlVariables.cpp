@@ -1,0 +1,106 @@
+/// How parameter values become host variables, and how outputs are read back.
+
+#include <algorithm>
+
+#include "core/Sql.h"
+#include "platform/rtl/Text.h"
+
+namespace kestrune {
+namespace {
+
+TVeluneFieldTypes TypeOfKind(vcl::TVarType kind) {
+  switch (kind) {
+    case vcl::varSmallint:
+    case vcl::varInteger:
+    case vcl::varShortInt:
+    case vcl::varByte:
+    case vcl::varWord: return vtInteger;
+    case vcl::varSingle:
+    case vcl::varDouble:
+    case vcl::varLongWord: return vtFloat;
+    case vcl::varCurrency: return vtCurrency;
+    case vcl::varDate: return vtDateTime;
+    case vcl::varOleStr:
+    case vcl::varString:
+    case vcl::varUString: return vtString;
+    case vcl::varBoolean: return vtBoolean;
+    case vcl::varInt64: return vtInt64;
+    case vcl::varByteArray: return vtBinary;
+    default: return vtUnknown;
+  }
+}
+
+/// Sizes and offsets in a row are 32-bit.
+int CheckedSize(std::size_t size) {
+  if (!std::in_range<int>(size)) throw EVeluneException("The parameter values are too long");
+  return static_cast<int>(size);
+}
+
+}  // namespace
+
+const vcl::Variant ZelEmptyParam = vcl::Null;
+
+TVeluneSQL::TValues TVeluneSQL::InternalCheckVarValues(vcl::TOpenArray params) {
+  if (params.empty()) return {};
+  const vcl::Variant& first = params.front();
+  if (const auto* list = first.GetIf<vcl::TVarArray>()) return *list;
+  if (params.size() == 1 && (first.IsNull() || first.IsEmpty())) return {};
+  return params;
+}
+
+TVeluneSQL::TVariableType TVeluneSQL::InternalGetVariableTypeAndLength(const vcl::Variant& value) {
+  // A value that fits keeps the type's usual length, so that the next one can use the same binding.
+  const auto inRowOrLong = [this](TVeluneFieldTypes inRow, TVeluneFieldTypes asLong, std::size_t size,
+                                  int terminator) -> TVariableType {
+    const int length = InternalGetVariableLength(inRow);
+    if (CheckedSize(size) <= length - terminator) return {inRow, length};
+    return {asLong, CheckedSize(size)};
+  };
+  const auto ofText = [&](std::string_view text) {
+    return win::IsAscii(text) ? inRowOrLong(vtString, vtMemo, text.size(), 1)
+                              : inRowOrLong(vtWideString, vtWideMemo, text.size(), 1);
+  };
+
+  if (const auto* text = value.GetIf<std::string>()) return ofText(*text);
+  if (const auto* bytes = value.GetIf<vcl::TBytes>()) return inRowOrLong(vtBinary, vtBlob, bytes->size(), 0);
+  const TVeluneFieldTypes type = TypeOfKind(value.GetType());
+  if (type == vtString) return ofText(value.ToString());
+  return {type, InternalGetVariableLength(type)};
+}
+
+bool TVeluneSQL::InternalNeedNewVariables(TValues values, const TVeluneVariableDefs& variables) {
+  const auto fits = [this](const vcl::Variant& value, const TVeluneFieldDef& def) {
+    const auto [type, length] = InternalGetVariableTypeAndLength(value);
+    return type == def.GetDataType() && length == def.GetSize() && !IsBlobType(type);
+  };
+  return values.empty() || !std::ranges::equal(values, variables, fits);
+}
+
+void TVeluneSQL::InternalSetVariables(TValues values, TVeluneVariableDefs& variables) {
+  if (InternalNeedNewVariables(values, variables)) {
+    variables.Clear();
+    try {
+      for (const vcl::Variant& value : values) {
+        auto [type, length] = InternalGetVariableTypeAndLength(value);
+        const int extType = InternalGetVariableExtType(type);
+        CheckedSize(static_cast<std::size_t>(variables.Size()) + length);
+        InternalAddFieldDef(variables, "?", {.DataType = type, .ExtDataType = extType, .Size = length});
+      }
+      variables.SetBufSize(variables.Size());
+    } catch (...) {
+      variables.Clear();  // Definitions without their buffer would be taken for reusable.
+      throw;
+    }
+  }
+  for (const TVeluneFieldDef& def : variables)
+    PutFieldData(def.In(variables.GetBuffer()), def.GetDataType(), values[def.GetFieldNo()], nullptr);
+}
+
+vcl::Variant TVeluneSQL::GetOutVar(const vcl::Variant& variable) {
+  if (const TVeluneFieldDef* def = Find(FVariablesExecOut, variable)) return InternalGetOutValue(*def);
+  if (const TVeluneFieldDef* def = Find(FVariablesExecIn, variable))
+    return GetFieldData(def->In(FVariablesExecIn.GetBuffer()), def->GetDataType(), nullptr);
+  RaiseMisuse(vcl::Format(ZEL_ERR_PARAM_NOT_FOUND, {SetVarToStr(variable)}));
+}
+
+}  // namespace kestrune

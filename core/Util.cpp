@@ -1,0 +1,64 @@
+#include "core/Util.h"
+
+#include <algorithm>
+
+#include "platform/rtl/Text.h"
+
+namespace kestrune {
+namespace {
+
+/// The first character of a UTF-8 text that is not empty.
+std::string_view FirstCharacter(std::string_view text) {
+  std::size_t length = 1;
+  while (length < text.size() && (text[length] & 0xC0) == 0x80) ++length;
+  return text.substr(0, length);
+}
+
+}  // namespace
+
+void ZelConcateField(std::string& list, std::string_view delimiter, std::string_view value) {
+  if (!list.empty()) list += delimiter;
+  list += value;
+}
+
+void ZelConcateEmptyField(std::string& list, std::string_view delimiter, std::string_view value) {
+  if (!value.empty()) ZelConcateField(list, delimiter, value);
+}
+
+std::string ZelExtractField(std::string_view list, std::string_view delimiter, int index) {
+  for (; index >= 1; --index) {
+    const std::size_t end = delimiter.empty() ? std::string_view::npos : list.find(delimiter);
+    if (index == 1) return std::string(list.substr(0, end));
+    if (end == std::string_view::npos) break;
+    list.remove_prefix(end + FirstCharacter(delimiter).size());
+  }
+  return {};
+}
+
+bool ZelIsPath(std::string_view text) {
+  const std::size_t points = text.find_first_not_of('.');
+  return points <= 2 && (text[points] == '/' || text[points] == '\\');
+}
+
+std::string ZelExtractFilePrefix(std::string_view fileName) {
+  const bool dropFolder = !vcl::ExtractFileDrive(fileName).empty() || ZelIsPath(fileName);
+  return std::string(vcl::RemoveFileExt(dropFolder ? vcl::ExtractFileName(fileName) : fileName));
+}
+
+std::string ZelReplaceChar(std::string_view chars, std::string_view replacement, std::string_view text) {
+  std::string result;
+  while (!text.empty()) {
+    const std::string_view character = FirstCharacter(text);
+    result += chars.find(character) == std::string_view::npos ? character : replacement;
+    text.remove_prefix(character.size());
+  }
+  return result;
+}
+
+std::span<char> ZelTrimTrailBlanks(std::span<char> area) {
+  const std::string_view text(area.begin(), std::ranges::find(area, '\0'));
+  std::ranges::fill(area.first(text.size()).subspan(vcl::TrimRight(text).size()), '\0');
+  return area;
+}
+
+}  // namespace kestrune
