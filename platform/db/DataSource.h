@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/db/DataEvents.h"
+#include "platform/db/Watch.h"
+#include "platform/rtl/Component.h"
+
+namespace vcl {
+
+class TDataLink;
+class TDataSet;
+
+/// `field` is none when more than one field may have changed.
+using TDataChangeEvent = std::function<void(TObject* sender, TField* field)>;
+
+/// Stands between a dataset and the links of controls and detail datasets.
+class TDataSource : public TComponent {
+ public:
+  /// Its links become inactive.
+  ~TDataSource() override;
+
+  static const TClass& Class();
+  const TClass& ClassType() const override { return Class(); }
+
+  TDataSet* GetDataSet() const { return FDataSet; }
+  /// Raises `SCircularDataLink` for a dataset that has this source as a master, directly or not.
+  void SetDataSet(TDataSet* dataSet);
+  /// A source that is not enabled shows its links a closed dataset.
+  bool GetEnabled() const { return FEnabled; }
+  void SetEnabled(bool enabled);
+  bool GetAutoEdit() const { return FAutoEdit; }
+  void SetAutoEdit(bool autoEdit) { FAutoEdit = autoEdit; }
+
+  TDataSetState GetState() const { return FState; }
+  /// With `AutoEdit`, puts a dataset that is being browsed into the edit state.
+  void Edit();
+
+  TNotifyEvent OnStateChange;
+  TDataChangeEvent OnDataChange;
+  TNotifyEvent OnUpdateData;
+
+ private:
+  friend class TDataLink;
+  friend class TDataSet;
+
+  void DataEvent(TDataEvent event, const TDataEventInfo& info);
+  void UpdateState();
+  void SetState(TDataSetState state);
+
+  TDataSet* FDataSet = nullptr;
+  std::vector<TDataLink*> FDataLinks;
+  TDataSetState FState = dsInactive;
+  bool FEnabled = true;
+  bool FAutoEdit = true;
+  TLifetime FLifetime;
+};
+
+}  // namespace vcl
