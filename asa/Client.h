@@ -1,0 +1,228 @@
+#pragma once
+
+/// The one road into the client library, for a session and its statements.
+
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "platform/esql/EntryPoints.h"
+#include "platform/rtl/Object.h"
+#include "platform/rtl/Scope.h"
+#include "platform/windows/Library.h"
+
+namespace kestrune {
+
+class TAsaClient;
+
+/// How a communication area begins.
+inline constexpr char kSqlcaId[] = "SQLCA";
+
+/// An entry point. Calling one that the library lacks raises `ZEL_ERR_LIB_WRONG`.
+class TAsaEntryBase {
+ public:
+  TAsaEntryBase(TAsaClient& client, const char* name);
+  TAsaEntryBase(const TAsaEntryBase&) = delete;
+  TAsaEntryBase& operator=(const TAsaEntryBase&) = delete;
+
+  /// Whether the library has it.
+  explicit operator bool() const { return FExported; }
+
+ protected:
+  friend class TAsaClient;
+
+  template <class Result, class... Args>
+  Result Invoke(Args... args) const {
+    return reinterpret_cast<Result (*)(Args...)>(FProc)(args...);
+  }
+
+  TAsaClient& FClient;
+  const char* FName;
+  void (*FProc)() = nullptr;
+  bool FExported = false;
+  bool FTakesMinfo = false;
+};
+
+template <class Function>
+class TAsaEntry;
+
+/// An entry point that takes no SQLCA and never calls back.
+template <class Result, class... Args>
+class TAsaEntry<Result(Args...)> : public TAsaEntryBase {
+ public:
+  using TAsaEntryBase::TAsaEntryBase;
+
+  Result operator()(Args... args) const { return Invoke<Result>(args...); }
+};
+
+/// An entry point that takes the SQLCA. Callers leave that out, and the module information of old libraries
+/// too. An event handler's exception can't cross the library, so the client holds it during the call; the
+/// three forms differ in what becomes of it.
+template <class Result, class... Args>
+class TAsaEntry<Result(esql::Tsqlca*, Args...)> : public TAsaEntryBase {
+ public:
+  using TAsaEntryBase::TAsaEntryBase;
+
+  /// Raises it when the call has returned.
+  Result operator()(Args... args) const;
+  /// Goes on holding it, for a caller that first records what the call did and then calls `RaiseHeld`.
+  Result Holding(Args... args) const;
+  /// For clean-up: shows it, or the lack of the entry point, through the application's handler.
+  void Quietly(Args... args) const noexcept;
+};
+
+/// Owns a descriptor of the library's, and must go before the library is unloaded.
+struct TAsaDescriptorDeleter {
+  void operator()(esql::Tsqlda* descriptor) const {
+    if (*Free) (*Free)(descriptor);
+  }
+  const TAsaEntry<void(esql::Tsqlda*)>* Free = nullptr;
+};
+using TAsaDescriptor = std::unique_ptr<esql::Tsqlda, TAsaDescriptorDeleter>;
+
+/// A session's binding to the client library: the entry points, the version and the communication area.
+class TAsaClient {
+ public:
+  /// `owner` is the sender of the errors that go to the application's handler.
+  explicit TAsaClient(vcl::TObject* owner) : FOwner(owner) {}
+
+  /// Looks every entry point up.
+  void Bind(const win::Library& library);
+  /// Initialises the library and detects its version; false when it refuses.
+  bool Init();
+  /// 4 to 13.
+  int GetVersion() const { return sql_lib_version; }
+
+  /// The communication area in use, which holds the last call's result.
+  esql::Tsqlca& Sqlca() const { return *sqlcaptr.load(std::memory_order_relaxed); }
+  int SqlCode() const { return Sqlca().sqlcode; }
+  /// The rows, pages or bytes that the last call counted.
+  int SqlCount() const { return Sqlca().sqlerrd[esql::kCount]; }
+  /// Directs the calls to a foreign area or, with none, to the client's own.
+  void UseSqlca(esql::Tsqlca* area) { sqlcaptr.store(area ? area : &sqlca, std::memory_order_relaxed); }
+
+  /// Inside a callback's catch block: keeps the exception, unless an earlier one is waiting.
+  void Hold() noexcept;
+  /// Raises the exception that is held, if any.
+  void RaiseHeld() {
+    if (FHeld) [[unlikely]]
+      std::rethrow_exception(std::exchange(FHeld, nullptr));
+  }
+
+  // Descriptors. These raise `std::bad_alloc` when the library gives none.
+
+  TAsaDescriptor AllocDescriptor(int entries) const;
+  TAsaDescriptor AllocDescriptorNoInd(int entries) const;
+  /// Gives each used entry a data area, which is freed with the descriptor.
+  void FillDescriptor(TAsaDescriptor& descriptor) const;
+
+ private:
+  friend class TAsaEntryBase;
+  template <class Function>
+  friend class TAsaEntry;
+
+  int DetectVersion() const;
+  /// Inside a catch block.
+  void Report() const noexcept;
+
+  vcl::TObject* FOwner;
+  std::vector<TAsaEntryBase*> FEntries;  ///< Filled by the constructors of the entry points below.
+  std::exception_ptr FHeld;
+  esql::Tsqlca sqlca{};
+  std::atomic<esql::Tsqlca*> sqlcaptr = &sqlca;  ///< A thread that cancels a request reads it, too.
+  esql::Tminfo minfo{};
+  int sql_lib_version = 0;
+
+ public:
+#define ENTRY(name) \
+  TAsaEntry<decltype(esql::name)> name { *this, #name }
+  ENTRY(db_init);
+  ENTRY(db_version_check);
+  ENTRY(db_fini);
+  ENTRY(db_start_engine);
+  ENTRY(db_start_database);
+  ENTRY(db_stop_database);
+  ENTRY(db_register_a_callback);
+  ENTRY(db_string_connect);
+  ENTRY(db_stop_engine);
+  ENTRY(db_string_disconnect);
+  ENTRY(sqlerror_message);
+  ENTRY(db_cancel_request);
+  ENTRY(db_is_working);
+  ENTRY(db_backup);
+  ENTRY(db_delete_file);
+  ENTRY(db_connection_info);
+  ENTRY(db_get_property);
+  ENTRY(db_locate_servers);
+  ENTRY(sql_needs_quotes);
+  ENTRY(db_string_ping_server);
+  ENTRY(db_find_engine);
+  ENTRY(db_time_change);
+  ENTRY(db_change_nchar_charset);
+  ENTRY(dbpp_commit);
+  ENTRY(dbpp_rollback);
+  ENTRY(dbpp_getoption);
+  ENTRY(dbpp_setoption);
+
+  ENTRY(dbpp_prepare);
+  ENTRY(dbpp_prepare_describe);
+  ENTRY(dbpp_prepare_describe_12);
+  ENTRY(dbpp_dropstmt);
+  ENTRY(dbpp_execute_into);
+  ENTRY(dbpp_execute_imm);
+  ENTRY(dbpp_describe);
+  ENTRY(dbpp_describe_cursor);
+  ENTRY(dbpp_describe_names);
+  ENTRY(dbpp_declare);
+  ENTRY(dbpp_open);
+  ENTRY(dbpp_explain);
+  ENTRY(dbpp_fetch);
+  ENTRY(dbpp_fetch_array);
+  ENTRY(dbpp_get_data);
+  ENTRY(dbpp_put_into);
+  ENTRY(dbpp_update);
+  ENTRY(dbpp_delete);
+  ENTRY(dbpp_resume);
+  ENTRY(dbpp_close);
+
+ private:
+  ENTRY(alloc_sqlda);
+  ENTRY(free_sqlda);
+  ENTRY(alloc_sqlda_noind);
+  ENTRY(free_sqlda_noind);
+  ENTRY(fill_sqlda);
+  ENTRY(free_filled_sqlda);
+#undef ENTRY
+};
+
+template <class Result, class... Args>
+Result TAsaEntry<Result(esql::Tsqlca*, Args...)>::Holding(Args... args) const {
+  if (FTakesMinfo) [[unlikely]]
+    return Invoke<Result>(&FClient.Sqlca(), &FClient.minfo, args...);
+  return Invoke<Result>(&FClient.Sqlca(), args...);
+}
+
+template <class Result, class... Args>
+Result TAsaEntry<Result(esql::Tsqlca*, Args...)>::operator()(Args... args) const {
+  if constexpr (std::is_void_v<Result>) {
+    Holding(args...);
+    FClient.RaiseHeld();
+  } else {
+    const Result result = Holding(args...);
+    FClient.RaiseHeld();
+    return result;
+  }
+}
+
+template <class Result, class... Args>
+void TAsaEntry<Result(esql::Tsqlca*, Args...)>::Quietly(Args... args) const noexcept {
+  const vcl::ScopedValue earlier(FClient.FHeld, nullptr);
+  try {
+    (*this)(args...);
+  } catch (...) {
+    FClient.Report();
+  }
+}
+
+}  // namespace kestrune

@@ -1,0 +1,9 @@
+#include "asa/ZelAsa.h"
+
+#include "platform/rtl/Properties.h"
+
+namespace kestrune::ZelAsa {
+
+void Register() { vcl::RegisterComponents(szVeluneLibraryName, {&TAsaSession::Class()}); }
+
+}  // namespace kestrune::ZelAsa
