@@ -22,8 +22,7 @@ Caller::Caller(esql::Tsqlca& sqlca) : FSqlca(sqlca), FWakeUp(eventfd(0, EFD_CLOE
 
 void Caller::Register(esql::Callback kind, esql::AnyCallback callback) {
   const auto index = static_cast<std::size_t>(kind);
-  if (index >= FCallbacks.size()) throw Error(Code::BadArgument, "Unknown callback code");
-  FCallbacks[index] = callback;
+  if (index < FCallbacks.size()) FCallbacks[index] = callback;
 }
 
 void Caller::SendMessage(std::string_view text, esql::MessageType type) const {
@@ -49,8 +48,11 @@ void Caller::Cancel() {
 }
 
 void Caller::ReportWaiting() {
-  if (!Find<esql::SqlcaCallback>(esql::Callback::Wait) || Clock::now() < FNextWaitReport) return;
-  Notify(esql::Callback::Wait);
+  if (!Find<esql::SqlcaCallback>(esql::Callback::Wait)) return;
+  if (FNextWaitReport) {
+    if (Clock::now() < *FNextWaitReport) return;
+    Notify(esql::Callback::Wait);
+  }
   FNextWaitReport = Clock::now() + kWaitReportInterval;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string_view>
 
 #include "embedded/File.h"
@@ -18,6 +19,7 @@ class Caller {
  public:
   explicit Caller(esql::Tsqlca& sqlca);
 
+  /// A kind that this library never reports is passed over.
   void Register(esql::Callback kind, esql::AnyCallback callback);
   void SendMessage(std::string_view text, esql::MessageType type) const;
   void SendDebugText(std::string_view text) const;
@@ -25,6 +27,7 @@ class Caller {
 
   void BeginRequest() {
     FState.store(State::Working, std::memory_order_release);
+    FNextWaitReport.reset();
     Notify(esql::Callback::Start);
   }
   void EndRequest() {
@@ -37,7 +40,7 @@ class Caller {
   void Cancel();
   bool IsCancelled() const { return FState.load(std::memory_order_acquire) == State::Cancelled; }
 
-  /// Gives the wait callback its turn, unless it had one a moment ago.
+  /// Called over and over during a long request, it gives the wait callback a turn ten times a second.
   void ReportWaiting();
 
   /// Blocks until `deadline`, a cancel or something to read in `file`, but no longer than until the wait
@@ -59,7 +62,7 @@ class Caller {
   std::atomic<State> FState = State::Idle;
   std::array<esql::AnyCallback, static_cast<std::size_t>(esql::Callback::Debug) + 1> FCallbacks{};
   File FWakeUp;
-  Clock::time_point FNextWaitReport;
+  std::optional<Clock::time_point> FNextWaitReport;
 };
 
 }  // namespace embedded

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "embedded/Caller.h"
+#include "embedded/Engine.h"
+#include "embedded/Options.h"
 #include "embedded/Sqlite.h"
 #include "embedded/Users.h"
 
@@ -20,12 +22,14 @@ inline constexpr std::string_view kLocaleCollation = "locale";
 class Connection {
  public:
   /// Checks the login; the first login to a database becomes its owner.
-  Connection(Caller& caller, const std::string& path, const Login& login);
+  Connection(Caller& caller, const Attachment& attachment, const Login& login);
   ~Connection();
 
   /// Foreign keys are enforced in it. Its busy handler, progress handler and authorizer are taken.
   SqliteDatabase& GetDatabase() { return FDatabase; }
   Workspace& GetWorkspace() { return *FWorkspace; }
+  Options& GetOptions() { return FOptions; }
+  const Attachment& GetAttachment() const { return FAttachment; }
   const User& GetUser() const { return FUser; }
 
   /// Starts the transaction, unless it has begun, by taking the write lock. It waits for another writer for a
@@ -53,16 +57,28 @@ class Connection {
   void SendMessage(std::string_view text, esql::MessageType type = esql::MessageType::Info) {
     FCaller.SendMessage(text, type);
   }
-  void Sleep(Clock::duration time);
+  void Sleep(Clock::duration time) { WaitFor({}, Clock::now() + time); }
+
+  /// True as soon as there is something to read in `file`, false at the deadline.
+  bool WaitFor(const File& file, Clock::time_point deadline);
 
   /// For a long loop outside SQLite: gives the wait callback its turn, and throws when the request must end.
   void CheckInterrupt();
 
  private:
+  void ConfigureDatabase();
+  void UseWriteAheadLog();
+  void LogIn(const Login& login);
+  bool MustEnd();
+  bool WaitForLock(int attempt);
   void BeginTransaction();
   void CommitTransaction();
 
   Caller& FCaller;
+  const Attachment& FAttachment;
+  Options FOptions;
+  Clock::time_point FLockDeadline;
+  bool FGuardsUsers = false;  ///< Keeps statements away from the passwords.
   SqliteDatabase FDatabase;
   User FUser;
   bool FHasChanges = false;

@@ -50,7 +50,11 @@ void EngineRequest(esql::Tsqlca* sqlca, Work work) noexcept {
       ~Scope() { caller.EndRequest(); }
       Caller& caller;
     } scope(client.GetCaller());
-    return OutcomeOf(work, client);
+    try {
+      return OutcomeOf(work, client);
+    } catch (const Error& error) {
+      client.ThrowCauseOf(error);
+    }
   });
 }
 

@@ -38,6 +38,9 @@ std::optional<User> FindUser(SqliteDatabase& database, std::string_view name);
 /// The user of that name, when the password is his.
 std::optional<User> Authenticate(SqliteDatabase& database, const Login& login);
 
+/// Whether a statement may do this, as SQLite's authorizer is asked: none reads a hash or changes the users.
+bool SparesUsers(int action, const char* first, const char* second, const char* schema);
+
 /// Adds a user, or gives one a new password. The first user is the owner.
 void StoreLogin(SqliteDatabase& database, const Login& login);
 

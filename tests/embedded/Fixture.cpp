@@ -1,0 +1,91 @@
+#include "tests/embedded/Fixture.h"
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <utility>
+
+#include "platform/windows/Library.h"
+
+namespace test {
+
+void* FindEntryPoint(const char* name) {
+  static const win::Library library("dblib7.dll", KESTRUNE_LIB_DIR);
+  void* address = library.GetProcAddress(name);
+  if (!address) throw std::runtime_error(std::string("The library lacks ") + name);
+  return address;
+}
+
+std::string NewDatabase(const std::string& name) {
+  const std::filesystem::path path = PathOf(name);
+  std::filesystem::create_directories(path.parent_path());
+  // Opening a database that is in use would drop this process's locks on it.
+  if (!std::filesystem::exists(path)) std::ofstream(path, std::ios::app).close();
+  return path;
+}
+
+SingleEntry::SingleEntry(std::int16_t type, int length)
+    : FSqlda(ENTRY(alloc_sqlda)(1), ENTRY(free_filled_sqlda)) {
+  FSqlda->sqld = 1;
+  FSqlda->Entries()[0].sqltype = type;
+  FSqlda->Entries()[0].sqllen = static_cast<std::int16_t>(length);
+  ENTRY(fill_sqlda)(Get());
+}
+
+Client::Client() { EXPECT_NE(ENTRY(db_init)(&sqlca), 0); }
+
+Client::~Client() { ENTRY(db_fini)(&sqlca); }
+
+int Client::SetOption(const char* name, const std::string& value) {
+  const SingleEntry entry(esql::Type::String, static_cast<int>(value.size()) + 1);
+  value.copy(entry.GetData(), value.size());
+  return Call(ENTRY(dbpp_setoption), 1, nullptr, name, entry.Get());
+}
+
+void Client::Open(const std::string& login) {
+  const int started = StartEngine("eng=test;dbf=" + NewDatabase());
+  if ((started != Code::Ok && started != Code::EngineAlreadyRunning) ||
+      Connect("eng=test;dbn=test;" + login) != 0)
+    throw std::runtime_error(GetMessage());
+}
+
+std::string Client::GetMessage() {
+  char message[512];
+  ENTRY(sqlerror_message)(&sqlca, message, sizeof message);
+  return message;
+}
+
+Process::Process(const std::function<void()>& body) {
+  std::fflush(nullptr);
+  FId = fork();
+  if (FId < 0) throw std::runtime_error("Cannot fork");
+  if (FId > 0) return;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  EXPECT_NO_THROW(body());
+  std::fflush(nullptr);
+  _exit(testing::Test::HasFailure());
+}
+
+bool Process::Succeeds() {
+  int status = -1;
+  waitpid(std::exchange(FId, 0), &status, 0);
+  return status == 0;
+}
+
+void Process::Kill() {
+  if (FId == 0) return;
+  kill(FId, SIGKILL);
+  waitpid(std::exchange(FId, 0), nullptr, 0);
+}
+
+void Signal(const std::string& name) { std::filesystem::create_directory(PathOf("signal-" + name)); }
+
+void Await(const std::string& name) {
+  if (!Eventually([&] { return std::filesystem::exists(PathOf("signal-" + name)); }))
+    throw std::runtime_error("Nobody signalled " + name);
+}
+
+}  // namespace test

@@ -1,0 +1,91 @@
+#pragma once
+
+/// Drives the embedded database as any caller does: loaded by its file name, through its entry points alone.
+
+#include <sys/types.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "embedded/Error.h"
+#include "platform/esql/EntryPoints.h"
+#include "tests/support/Testing.h"
+
+/// The library's entry point of that name, with its type.
+#define ENTRY(name) reinterpret_cast<decltype(&esql::name)>(test::FindEntryPoint(#name))
+
+namespace test {
+
+namespace Code = embedded::Code;
+
+void* FindEntryPoint(const char* name);
+
+/// Makes an empty file in the test's folder, which is a new database, and gives its path.
+std::string NewDatabase(const std::string& name = "test.db");
+
+/// A descriptor of one entry with a data area of `length` bytes.
+class SingleEntry {
+ public:
+  SingleEntry(std::int16_t type, int length);
+
+  esql::Tsqlda* Get() const { return FSqlda.get(); }
+  char* GetData() const { return static_cast<char*>(FSqlda->Entries()[0].sqldata); }
+
+ private:
+  std::unique_ptr<esql::Tsqlda, void (*)(esql::Tsqlda*)> FSqlda;
+};
+
+/// An initialised SQLCA. Every function that gives a number gives the call's SQLCODE.
+class Client {
+ public:
+  Client();
+  Client(const Client&) = delete;
+  ~Client();
+
+  /// `Call(ENTRY(dbpp_commit), nullptr)`
+  template <class Result, class... Parameters>
+  int Call(Result (*entryPoint)(esql::Tsqlca*, Parameters...),
+           std::type_identity_t<Parameters>... arguments) {
+    entryPoint(&sqlca, arguments...);
+    return sqlca.sqlcode;
+  }
+
+  int StartEngine(const std::string& params) { return Call(ENTRY(db_start_engine), params.c_str()); }
+  int Connect(const std::string& params) { return Call(ENTRY(db_string_connect), params.c_str()); }
+  int Execute(const std::string& sql) { return Call(ENTRY(dbpp_execute_imm), sql.c_str(), 2); }
+  int Commit() { return Call(ENTRY(dbpp_commit), nullptr); }
+  int Rollback() { return Call(ENTRY(dbpp_rollback), nullptr); }
+  int SetOption(const char* name, const std::string& value);
+
+  /// Starts test.db in the test's folder, which it makes when it is missing, and connects. Throws on failure.
+  void Open(const std::string& login = "uid=dba;pwd=secret");
+
+  /// The last call's message and count.
+  std::string GetMessage();
+  int GetCount() const { return sqlca.sqlerrd[esql::kCount]; }
+
+  esql::Tsqlca sqlca{};
+};
+
+/// Runs `body` in another process. Start it before this one opens a database or a thread: neither survives a
+/// fork.
+class Process {
+ public:
+  explicit Process(const std::function<void()>& body);
+  Process(const Process&) = delete;
+  ~Process() { Kill(); }
+
+  /// Waits for its end; true when none of its expectations failed.
+  bool Succeeds();
+  void Kill();
+
+ private:
+  pid_t FId;
+};
+
+/// Lets processes take turns: `Await` returns once any of them has called `Signal` with that name.
+void Signal(const std::string& name);
+void Await(const std::string& name);
+
+}  // namespace test
