@@ -13,6 +13,9 @@ namespace embedded {
 /// A zero-terminated argument; none is empty.
 std::string TextFrom(const char* argument);
 
+/// Without the blanks at both ends.
+std::string_view Trim(std::string_view text);
+
 /// Writes as much of `text` as fits in `size` bytes with its terminator. False when that is not all.
 bool CopyText(std::string_view text, void* buffer, std::int32_t size);
 

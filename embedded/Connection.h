@@ -1,9 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "embedded/Alerts.h"
+#include "embedded/Backup.h"
 #include "embedded/Caller.h"
 #include "embedded/Engine.h"
 #include "embedded/Options.h"
@@ -29,6 +32,8 @@ class Connection {
   SqliteDatabase& GetDatabase() { return FDatabase; }
   Workspace& GetWorkspace() { return *FWorkspace; }
   Options& GetOptions() { return FOptions; }
+  Alerts& GetAlerts() { return FAlerts; }
+  std::optional<Backup>& GetBackup() { return FBackup; }
   const Attachment& GetAttachment() const { return FAttachment; }
   const User& GetUser() const { return FUser; }
 
@@ -82,6 +87,8 @@ class Connection {
   SqliteDatabase FDatabase;
   User FUser;
   bool FHasChanges = false;
+  Alerts FAlerts{*this};
+  std::optional<Backup> FBackup;
   std::unique_ptr<Workspace> FWorkspace;
 };
 

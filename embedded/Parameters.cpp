@@ -2,18 +2,13 @@
 
 #include <filesystem>
 
+#include "embedded/Arguments.h"
 #include "platform/windows/Collation.h"
 
 namespace embedded {
 namespace {
 
 constexpr auto npos = std::string_view::npos;
-
-std::string_view Trim(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\r\n";
-  const std::size_t first = text.find_first_not_of(kBlanks);
-  return first == npos ? "" : text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 /// Where a value that is meant for a real server ends: it may hold semicolons in quotes or brackets.
 std::size_t EndOfForeignValue(std::string_view text) {

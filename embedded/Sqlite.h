@@ -7,6 +7,7 @@
 #include <concepts>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,10 @@ class SqliteStatement {
   /// Parameters count from 1. Text is copied.
   void Bind(int parameter, std::integral auto value) { Check(sqlite3_bind_int64(Get(), parameter, value)); }
   void Bind(int parameter, std::string_view text);
+  template <class T>
+  void Bind(int parameter, const std::optional<T>& value) {
+    value ? Bind(parameter, *value) : Check(sqlite3_bind_null(Get(), parameter));
+  }
 
   /// True at a row. At the end and after a failure the statement is reset, and so holds no lock.
   bool Step() {
