@@ -11,9 +11,12 @@
 ///       end
 ///     end
 ///
-/// Classes are found by `FindClass`, and references and handlers by name in the root.
+/// A text is quoted, with `#13` for a character by its number and `+` between pieces; a set is `[a, b]`;
+/// `nil` is no reference or handler. Classes are found by `FindClass`, and references and handlers by name in
+/// the root.
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,12 +43,17 @@ class TFiler {
 };
 
 /// The text of `root` and the components that it owns, with the published properties that differ from their
-/// defaults, or from `ancestor` when one is given.
+/// defaults, or from `ancestor` when one is given. Raises `EStreamError` rather than lose something: a
+/// reference to a component that has no name in `root`, or the absence of one of the ancestor's components.
 std::string WriteComponent(TComponent& root, TComponent* ancestor = nullptr);
 
-/// Reads the text into `root`, resolves the references and calls `Loaded` on each component. A damaged text
-/// raises `EReadError` with its line number. After any error, the components that it made are gone again.
+/// Reads the text into `root`, resolves the references and calls `Loaded` on each component, the root
+/// last. An `object` that `root` already owns is read in place. A damaged text, or a value that a property
+/// refuses, raises `EReadError` with its line number. After any error, the components that it made are gone.
 void ReadComponent(std::string_view text, TComponent& root);
+
+/// The same for the texts of an inherited form, the ancestor's first; `Loaded` follows the last of them.
+void ReadInheritedComponent(std::initializer_list<std::string_view> texts, TComponent& root);
 
 /// The same for a new root of the class that the text names.
 std::unique_ptr<TComponent> ReadComponent(std::string_view text);

@@ -60,7 +60,8 @@ struct TObjectProp {
 struct TEventProp {
   /// The name under which the handler was published; empty when it has none.
   std::function<std::string(const TPersistent&)> GetName;
-  /// Takes a result of `TComponent::FindMethod`; false when that is another type of event.
+  /// Takes a result of `TComponent::FindMethod`, or an empty value to clear the event; false when that is
+  /// another type of event.
   std::function<bool(TPersistent&, const std::any&)> Set;
 };
 
@@ -75,6 +76,8 @@ class TClass {
   using Factory = std::unique_ptr<TComponent> (*)();
 
   TClass(std::string_view name, const TClass* parent, Factory factory, std::vector<TPropInfo> properties);
+  /// Takes the class's registration back, as when its package is unloaded.
+  ~TClass();
   TClass(const TClass&) = delete;
   TClass& operator=(const TClass&) = delete;
 
@@ -86,7 +89,7 @@ class TClass {
   /// A new component of this class; raises `EComponentError` when it is abstract or no component.
   std::unique_ptr<TComponent> Create() const;
 
-  /// The inherited ones first.
+  /// The inherited ones first; one that is published again keeps its place.
   std::vector<const TPropInfo*> GetProperties() const;
   /// Without regard to case; none when there is no such property.
   const TPropInfo* FindProperty(std::string_view name) const;
@@ -207,7 +210,8 @@ TPropInfo DescribeEvent(std::string_view name, auto get, auto set) {
                              return named ? named->Name : std::string();
                            },
                            [=](TPersistent& o, const std::any& method) {
-                             const auto* handler = std::any_cast<E>(&method);
+                             const E none;
+                             const E* handler = method.has_value() ? std::any_cast<E>(&method) : &none;
                              if (handler) std::invoke(set, static_cast<Holder&>(o), *handler);
                              return handler != nullptr;
                            }}};

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/rtl/Bytes.h"
+#include "platform/windows/Descriptor.h"
 
 namespace vcl {
 
@@ -64,15 +65,16 @@ enum TFileMode {
 class TFileStream : public TStream {
  public:
   TFileStream(std::string fileName, TFileMode mode);
-  ~TFileStream() override;
 
   std::size_t Read(ByteSpan buffer) override;
   std::size_t Write(ByteView bytes) override;
   std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
 
  private:
+  [[noreturn]] void Raise(std::string_view action, int error) const;
+
   std::string FFileName;
-  int FDescriptor = -1;
+  win::Descriptor FFile;
 };
 
 /// An object that has a stream format of its own.

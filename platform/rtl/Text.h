@@ -34,11 +34,14 @@ std::size_t FindText(std::string_view text, std::string_view part);
 /// `text` between two `quote` characters, with those inside it doubled.
 std::string QuotedStr(std::string_view text, char quote = '\'');
 
-/// Nothing unless the whole text, but for blanks around it, is such a number.
+/// ASCII letters, digits and underscores, and no digit first.
+bool IsValidIdent(std::string_view text);
+
+/// Nothing unless the whole text, but for blanks around it, is such a number, and a finite one.
 std::optional<std::int64_t> TryStrToInt64(std::string_view text);
 std::optional<double> TryStrToFloat(std::string_view text);
 
-/// The shortest text that reads back as the same value.
+/// The fewest digits that read back as the same value; with an exponent only below 1e-5 and from 1e15.
 std::string FloatToStr(double value);
 
 // Both "/" and "\" separate folders, and a drive's ":" ends one.

@@ -15,6 +15,8 @@
 
 namespace vcl {
 
+struct THandOver;
+
 /// Runs the hand-overs and termination notices that are waiting; when there are none, waits at most `limit`
 /// for one. True when any ran. A console program calls it in a loop; calls may nest.
 bool CheckSynchronize(std::chrono::milliseconds limit = {});
@@ -86,8 +88,9 @@ class TThread : public TObject {
   std::thread FThread;
   std::atomic<bool> FTerminated = false;
   TEvent FEnded;
-  /// Both are guarded by the main thread's queue.
-  std::shared_ptr<struct THandOver> FHandOver;
+  // Guarded by the mutex of the main thread's queue.
+  std::shared_ptr<THandOver> FHandOver;
+  std::shared_ptr<THandOver> FNotice;
   bool FHandOversEnded = false;
 };
 

@@ -1,0 +1,118 @@
+#include "platform/rtl/Text.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "platform/rtl/Exception.h"
+
+namespace vcl {
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+constexpr std::string_view kFolderSeparators = "/\\";
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool IsLetter(char c) { return Lower(c) >= 'a' && Lower(c) <= 'z'; }
+
+template <class Number>
+std::optional<Number> ParseNumber(std::string_view text) {
+  text = Trim(text);
+  if (text.starts_with('+') && !text.starts_with("+-")) text.remove_prefix(1);
+  Number number{};
+  const char* end = text.data() + text.size();
+  const std::from_chars_result result = std::from_chars(text.data(), end, number);
+  if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
+  return number;
+}
+
+bool HasDriveLetter(std::string_view path) { return path.size() >= 2 && IsLetter(path[0]) && path[1] == ':'; }
+
+}  // namespace
+
+std::string Format(std::string_view format, std::initializer_list<TFormatArg> args) {
+  std::string result;
+  const TFormatArg* next = args.begin();
+  for (std::string_view rest = format; !rest.empty();) {
+    const bool isPlaceholder = rest.starts_with("%s") || rest.starts_with("%d");
+    if (!isPlaceholder)
+      result += rest.front();
+    else if (next != args.end())
+      result += next++->Text;
+    else
+      throw EConvertError("Too few arguments for the format " + QuotedStr(format));
+    rest.remove_prefix(isPlaceholder || rest.starts_with("%%") ? 2 : 1);
+  }
+  return result;
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  return TrimRight(text);
+}
+
+std::string_view TrimRight(std::string_view text) {
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::size_t FindText(std::string_view text, std::string_view part) {
+  const auto found = std::ranges::search(text, part, {}, Lower, Lower);
+  return found.size() == part.size() ? found.begin() - text.begin() : npos;
+}
+
+std::string QuotedStr(std::string_view text, char quote) {
+  std::string result(1, quote);
+  for (const char c : text) result.append(c == quote ? 2 : 1, c);
+  return result += quote;
+}
+
+bool IsValidIdent(std::string_view text) {
+  return !text.empty() && !IsDigit(text.front()) &&
+         std::ranges::all_of(text, [](char c) { return IsLetter(c) || IsDigit(c) || c == '_'; });
+}
+
+std::optional<std::int64_t> TryStrToInt64(std::string_view text) { return ParseNumber<std::int64_t>(text); }
+
+std::optional<double> TryStrToFloat(std::string_view text) {
+  const std::optional<double> number = ParseNumber<double>(text);
+  return number && std::isfinite(*number) ? number : std::nullopt;
+}
+
+std::string FloatToStr(double value) {
+  const bool isPlain = value == 0 || (std::abs(value) >= 1e-5 && std::abs(value) < 1e15);
+  const auto notation = isPlain ? std::chars_format::fixed : std::chars_format::scientific;
+  std::array<char, 32> text{};
+  return {text.data(), std::to_chars(text.data(), text.data() + text.size(), value, notation).ptr};
+}
+
+std::string_view ExtractFileDrive(std::string_view path) {
+  if (HasDriveLetter(path)) return path.substr(0, 2);
+  if (!path.starts_with("\\\\")) return {};
+  const std::size_t serverEnd = path.find_first_of(kFolderSeparators, 2);
+  return serverEnd == npos ? path : path.substr(0, path.find_first_of(kFolderSeparators, serverEnd + 1));
+}
+
+std::string_view ExtractFilePath(std::string_view path) {
+  const std::size_t last = path.find_last_of(kFolderSeparators);
+  if (last != npos) return path.substr(0, last + 1);
+  return path.substr(0, HasDriveLetter(path) ? 2 : 0);
+}
+
+std::string_view ExtractFileName(std::string_view path) { return path.substr(ExtractFilePath(path).size()); }
+
+std::string_view RemoveFileExt(std::string_view path) {
+  const std::size_t point = path.rfind('.');
+  return point >= ExtractFilePath(path).size() ? path.substr(0, point) : path;
+}
+
+std::string IncludeTrailingPathDelimiter(std::string_view folder) {
+  std::string result(folder);
+  if (!folder.empty() && kFolderSeparators.find(folder.back()) == npos) result += '/';
+  return result;
+}
+
+}  // namespace vcl
