@@ -2,7 +2,9 @@
 
 /// The SQL Anywhere session and statement.
 
+#include "asa/AsaSql.h"
 #include "asa/Session.h"
+#include "asa/TimeStamp.h"
 #include "core/ZelBase.h"
 
 namespace kestrune::ZelAsa {
