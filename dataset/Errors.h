@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/db/Errors.h"
+
+namespace kestrune {
+
+/// A failure that the database reported to a dataset. Misuse of a dataset raises a plain `EDatabaseError`.
+class EVeluneDatasetError : public vcl::EDatabaseError {
+ public:
+  EVeluneDatasetError(std::string_view message, int errorCode)
+      : EDatabaseError(std::string(message)), FErrorCode(errorCode) {}
+
+  /// The database client's result code.
+  int GetErrorCode() const { return FErrorCode; }
+
+ private:
+  int FErrorCode;
+};
+
+/// Raises for a negative code; a warning passes.
+inline void VeluneCheckError(std::string_view message, int errorCode) {
+  if (errorCode < 0) throw EVeluneDatasetError(message, errorCode);
+}
+
+inline constexpr std::string_view SZelDataSetPrepared =
+    "Cannot perform this operation on an open or prepared dataset";
+inline constexpr std::string_view SZelEmptySQLStatement = "No SQL statement available";
+inline constexpr std::string_view SZelFieldUndefinedType = "Field '%s' is of unknown type";
+inline constexpr std::string_view SZelNoFieldAccess = "Cannot access field '%s' in a filter";
+inline constexpr std::string_view SZelNoMissingOrderBy =
+    "Missing or unsupported ORDER BY clause to build index";
+inline constexpr std::string_view SZelRowChanged =
+    "Couldn't perform the edit because another user changed the record";
+inline constexpr std::string_view SZelStoredProcCompleted = "The Stored Procedure has completed";
+inline constexpr std::string_view SZelStoredProcRefresh =
+    "Cannot perform this operation on a Stored Procedure";
+
+}  // namespace kestrune
