@@ -147,9 +147,8 @@ TEST(Engine, StoppingDropsItsConnections) {
     dropped = 0;
     Client client, other;
     client.Open();
-    const esql::ConnDroppedCallback count = [](esql::Tsqlca*, const void*) { ++dropped; };
-    client.Call(ENTRY(db_register_a_callback), esql::Callback::ConnectionDropped,
-                reinterpret_cast<esql::AnyCallback>(count));
+    client.Register<esql::ConnDroppedCallback>(esql::Callback::ConnectionDropped,
+                                               [](esql::Tsqlca*, const void*) { ++dropped; });
 
     EXPECT_EQ(other.Call(stop, "eng=test;dbf=test.db"), Code::Ok);
     EXPECT_NE(Reach("eng=test;dbn=test"), "test/test");

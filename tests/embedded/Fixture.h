@@ -51,6 +51,11 @@ class Client {
     return sqlca.sqlcode;
   }
 
+  template <class Function>
+  void Register(esql::Callback kind, std::type_identity_t<Function> callback) {
+    ENTRY(db_register_a_callback)(&sqlca, kind, reinterpret_cast<esql::AnyCallback>(callback));
+  }
+
   int StartEngine(const std::string& params) { return Call(ENTRY(db_start_engine), params.c_str()); }
   int Connect(const std::string& params) { return Call(ENTRY(db_string_connect), params.c_str()); }
   int Execute(const std::string& sql) { return Call(ENTRY(dbpp_execute_imm), sql.c_str(), 2); }

@@ -14,11 +14,6 @@ std::string Contents(const std::string& file) {
   return (std::ostringstream() << std::ifstream(file).rdbuf()).str();
 }
 
-template <class Function>
-void Register(Client& client, esql::Callback kind, std::type_identity_t<Function> callback) {
-  client.Call(ENTRY(db_register_a_callback), kind, reinterpret_cast<esql::AnyCallback>(callback));
-}
-
 TEST(Library, ExportsItsEntryPointsAndNothingElse) {
   const win::Library library("dblib7.dll", KESTRUNE_LIB_DIR);
   EXPECT_EQ(library.GetProcAddress("_ZN8embedded6InfoOfEi"), nullptr);
@@ -117,15 +112,15 @@ TEST(Library, FramesEachRequestWithCallbacksAndRefusesAnotherInside) {
   seen.clear();
   Client client;
   client.Open();
-  Register<esql::SqlcaCallback>(client, esql::Callback::Start, [](esql::Tsqlca* sqlca) {
+  client.Register<esql::SqlcaCallback>(esql::Callback::Start, [](esql::Tsqlca* sqlca) {
     seen += ENTRY(db_is_working)(sqlca) == 1 ? "start " : "idle ";
     ENTRY(db_string_disconnect)(sqlca, nullptr);
     EXPECT_EQ(sqlca->sqlcode, Code::RequestInProgress);
   });
-  Register<esql::SqlcaCallback>(client, esql::Callback::Finish, [](esql::Tsqlca*) { seen += "finish "; });
+  client.Register<esql::SqlcaCallback>(esql::Callback::Finish, [](esql::Tsqlca*) { seen += "finish "; });
   EXPECT_EQ(client.Commit(), Code::Ok);
   EXPECT_EQ(client.SetOption("colour", "red"), Code::UnknownOption);
-  Register<esql::SqlcaCallback>(client, esql::Callback::Start, nullptr);
+  client.Register<esql::SqlcaCallback>(esql::Callback::Start, nullptr);
   client.Commit();
   EXPECT_EQ(seen, "start finish start finish finish ");
   EXPECT_EQ(ENTRY(db_is_working)(&client.sqlca), 0);
@@ -136,8 +131,8 @@ TEST(Login, TheFirstBecomesTheOwnerAndNoPasswordIsShownOrStored) {
   shown.clear();
   {
     Client client;
-    Register<esql::DebugCallback>(client, esql::Callback::Debug,
-                                  [](esql::Tsqlca*, const char* text) { shown += text; });
+    client.Register<esql::DebugCallback>(esql::Callback::Debug,
+                                         [](esql::Tsqlca*, const char* text) { shown += text; });
     client.StartEngine("dbf=" + NewDatabase());
     for (const char* incomplete : {"", "uid=ann", "pwd=Tulip"})
       EXPECT_EQ(client.Connect(incomplete), Code::InvalidLogin) << incomplete;

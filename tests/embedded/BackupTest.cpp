@@ -1,0 +1,123 @@
+#include <fcntl.h>
+
+#include <fstream>
+
+#include "tests/embedded/Fixture.h"
+#include "tests/embedded/PlainSqlite.h"
+
+namespace test {
+namespace {
+
+using esql::BackupOp;
+
+int Backup(Client& client, BackupOp operation, int file = 0, int page = 0, esql::Tsqlda* sqlda = nullptr) {
+  return client.Call(ENTRY(db_backup), operation, file, page, sqlda);
+}
+
+/// Copies the database to copy.db, and calls `meanwhile` once the backup has begun.
+void Copy(Client& client, const std::function<void()>& meanwhile) {
+  ASSERT_EQ(Backup(client, BackupOp::Begin), Code::Ok) << client.GetMessage();
+  const SingleEntry entry(esql::Type::Binary, client.GetCount() + 2);
+  meanwhile();
+  ASSERT_EQ(Backup(client, BackupOp::OpenFile), Code::Ok);
+  EXPECT_EQ(esql::TextOf(client.sqlca.sqlerrmc), "test.db");
+  std::ofstream copy("copy.db");
+  for (int page = 0, pages = client.GetCount(); page < pages; ++page) {
+    ASSERT_EQ(Backup(client, BackupOp::ReadPage, 0, page, entry.Get()), Code::Ok);
+    std::uint16_t length = 0;
+    std::memcpy(&length, entry.GetData(), sizeof length);
+    copy.write(entry.GetData() + sizeof length, length);
+  }
+  EXPECT_EQ(Backup(client, BackupOp::CloseFile), Code::Ok);
+  EXPECT_EQ(Backup(client, BackupOp::End), Code::Ok);
+}
+
+TEST(Backup, IsOneSnapshotWhileAnotherProcessWrites) {
+  PlainSqlite("test.db", R"(
+    create table ballast as with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000)
+      select randomblob(3000) from n;
+    create table ledger(amount integer))");
+  const Process writer([] {
+    Await("connected");
+    for (;;)
+      PlainSqlite("test.db", "begin; insert into ledger values (1); insert into ledger values (-1); commit");
+  });
+  const auto entries = [](const char* file) {
+    return std::stoi(PlainSqlite(file, "select count(*) from ledger"));
+  };
+  Client client;
+  client.Open();
+  Signal("connected");
+
+  int before = 0;
+  ASSERT_TRUE(Eventually([&] { return (before = entries("test.db")) > 0; }));
+  int after = 0;
+  Copy(client, [&] {
+    after = entries("test.db");
+    EXPECT_TRUE(Eventually([&] { return entries("test.db") > after; })) << "the writer goes on";
+  });
+  EXPECT_EQ(PlainSqlite("copy.db", "pragma integrity_check"), "ok");
+  EXPECT_EQ(PlainSqlite("copy.db", "select sum(amount) from ledger"), "0");
+  EXPECT_GE(entries("copy.db"), before);
+  EXPECT_LE(entries("copy.db"), after);
+
+  client.StartEngine("dbf=copy.db");
+  EXPECT_EQ(client.Connect("eng=copy;uid=dba;pwd=wrong"), Code::InvalidLogin);
+  EXPECT_EQ(client.Connect("eng=copy;uid=dba;pwd=secret"), Code::Ok);
+}
+
+TEST(Backup, CopiesAFileOfAnyPageSize) {
+  for (const std::string size : {"512", "65536"}) {
+    std::filesystem::remove("test.db");
+    PlainSqlite("test.db", "pragma page_size = " + size + "; create table t as select 7");
+    Client client;
+    client.Open();
+    Copy(client, [] {});
+    EXPECT_EQ(PlainSqlite("copy.db", "pragma integrity_check"), "ok");
+    EXPECT_EQ(PlainSqlite("copy.db", "pragma page_size"), size);
+    EXPECT_EQ(PlainSqlite("copy.db", "select * from t"), "7");
+  }
+}
+
+TEST(Backup, HasOneFileAndAnEmptyLogAndDeletesNoFile) {
+  Client client;
+  client.Open();
+  EXPECT_EQ(Backup(client, BackupOp::OpenFile), Code::BadArgument);
+  ASSERT_EQ(Backup(client, BackupOp::Begin), Code::Ok);
+  const SingleEntry page(esql::Type::Binary, client.GetCount() + 2),
+      small(esql::Type::Binary, client.GetCount() + 1);
+  EXPECT_EQ(Backup(client, BackupOp::ReadPage, 0, 0, small.Get()), Code::BadDescriptor);
+  EXPECT_EQ(Backup(client, BackupOp::ReadPage, 0, 1000, page.Get()), Code::BadArgument);
+  EXPECT_EQ(Backup(client, BackupOp::OpenFile, 1), Code::NoRow);
+  EXPECT_EQ(Backup(client, BackupOp::OpenFile, esql::kExtraFile), Code::NoRow);
+  EXPECT_EQ(Backup(client, BackupOp::OpenFile, esql::kLogFile), Code::Ok);
+  EXPECT_EQ(client.GetCount(), 0);
+
+  const std::string log(esql::TextOf(client.sqlca.sqlerrmc));
+  std::ofstream(log) << "the user's own";
+  EXPECT_EQ(client.Call(ENTRY(db_delete_file), "test.db"), Code::PermissionDenied);
+  EXPECT_EQ(client.Call(ENTRY(db_delete_file), log.c_str()), Code::Ok);
+  Backup(client, BackupOp::End);
+  EXPECT_EQ(client.Call(ENTRY(db_delete_file), log.c_str()), Code::PermissionDenied);
+  EXPECT_TRUE(std::filesystem::exists(log) && std::filesystem::exists("test.db"));
+}
+
+TEST(Backup, ARunningDatabaseCanBeToldByItsLock) {
+  Process prober([] {
+    Await("idle");
+    struct flock lock {
+      .l_type = F_WRLCK
+    };
+    ASSERT_EQ(fcntl(open("test.db", O_RDONLY), F_GETLK, &lock), 0);
+    EXPECT_NE(lock.l_type, F_UNLCK);
+  });
+  Client client;
+  client.Open();
+  Client().Open();
+  Copy(client, [] {});
+  Signal("idle");
+  EXPECT_TRUE(prober.Succeeds());
+}
+
+}  // namespace
+}  // namespace test
