@@ -1,0 +1,3 @@
+/// A library for the test layer to load.
+
+extern "C" int client_version() { return 1; }
