@@ -52,6 +52,12 @@ bool TAsaClient::Init() {
   return true;
 }
 
+void TAsaClient::Fini() {
+  // A result left behind would have the next check ask an unloaded library for its message.
+  const vcl::ScopeExit clear([this] { sqlca = {}; });
+  db_fini();
+}
+
 int TAsaClient::DetectVersion() const {
   if (!db_version_check) return 4;
   for (int version = kNewestVersion; version >= 6; --version)
@@ -71,6 +77,16 @@ TAsaDescriptor TAsaClient::AllocDescriptor(int entries) const {
 
 TAsaDescriptor TAsaClient::AllocDescriptorNoInd(int entries) const {
   return {Required(alloc_sqlda_noind(entries)), {&free_sqlda_noind}};
+}
+
+TAsaDescriptor TAsaClient::AllocSingle(std::int16_t type, void* data, std::size_t length) const {
+  TAsaDescriptor descriptor = AllocDescriptor(1);
+  descriptor->sqld = 1;
+  esql::Tsqlvar& entry = descriptor->Entries().front();
+  entry.sqltype = type;
+  entry.sqllen = static_cast<std::int16_t>(length);
+  entry.sqldata = data;
+  return descriptor;
 }
 
 void TAsaClient::FillDescriptor(TAsaDescriptor& descriptor) const {

@@ -70,6 +70,9 @@ class TAsaEntry<Result(esql::Tsqlca*, Args...)> : public TAsaEntryBase {
   Result Holding(Args... args) const;
   /// For clean-up: shows it, or the lack of the entry point, through the application's handler.
   void Quietly(Args... args) const noexcept;
+
+  /// As `Holding`, on an area that the library has named.
+  Result On(esql::Tsqlca* area, Args... args) const;
 };
 
 /// Owns a descriptor of the library's, and must go before the library is unloaded.
@@ -91,6 +94,7 @@ class TAsaClient {
   void Bind(const win::Library& library);
   /// Initialises the library and detects its version; false when it refuses.
   bool Init();
+  void Fini();
   /// 4 to 13.
   int GetVersion() const { return sql_lib_version; }
 
@@ -106,14 +110,28 @@ class TAsaClient {
   void Hold() noexcept;
   /// Raises the exception that is held, if any.
   void RaiseHeld() {
-    if (FHeld) [[unlikely]]
+    if (FHeld && !FUninterrupted) [[unlikely]]
       std::rethrow_exception(std::exchange(FHeld, nullptr));
+  }
+  /// Runs calls that belong together. A handler's exception is raised only after the last of them, and then
+  /// takes the place of any that they raised themselves.
+  void Uninterrupted(auto calls) {
+    try {
+      const vcl::ScopedValue uninterrupted(FUninterrupted, true);
+      calls();
+    } catch (...) {
+      RaiseHeld();
+      throw;
+    }
+    RaiseHeld();
   }
 
   // Descriptors. These raise `std::bad_alloc` when the library gives none.
 
   TAsaDescriptor AllocDescriptor(int entries) const;
   TAsaDescriptor AllocDescriptorNoInd(int entries) const;
+  /// With one entry, which is in use and points at the caller's data.
+  TAsaDescriptor AllocSingle(std::int16_t type, void* data, std::size_t length) const;
   /// Gives each used entry a data area, which is freed with the descriptor.
   void FillDescriptor(TAsaDescriptor& descriptor) const;
 
@@ -129,6 +147,7 @@ class TAsaClient {
   vcl::TObject* FOwner;
   std::vector<TAsaEntryBase*> FEntries;  ///< Filled by the constructors of the entry points below.
   std::exception_ptr FHeld;
+  bool FUninterrupted = false;
   esql::Tsqlca sqlca{};
   std::atomic<esql::Tsqlca*> sqlcaptr = &sqlca;  ///< A thread that cancels a request reads it, too.
   esql::Tminfo minfo{};
@@ -197,10 +216,15 @@ class TAsaClient {
 };
 
 template <class Result, class... Args>
-Result TAsaEntry<Result(esql::Tsqlca*, Args...)>::Holding(Args... args) const {
+Result TAsaEntry<Result(esql::Tsqlca*, Args...)>::On(esql::Tsqlca* area, Args... args) const {
   if (FTakesMinfo) [[unlikely]]
-    return Invoke<Result>(&FClient.Sqlca(), &FClient.minfo, args...);
-  return Invoke<Result>(&FClient.Sqlca(), args...);
+    return Invoke<Result>(area, &FClient.minfo, args...);
+  return Invoke<Result>(area, args...);
+}
+
+template <class Result, class... Args>
+Result TAsaEntry<Result(esql::Tsqlca*, Args...)>::Holding(Args... args) const {
+  return On(&FClient.Sqlca(), args...);
 }
 
 template <class Result, class... Args>
@@ -218,6 +242,7 @@ Result TAsaEntry<Result(esql::Tsqlca*, Args...)>::operator()(Args... args) const
 template <class Result, class... Args>
 void TAsaEntry<Result(esql::Tsqlca*, Args...)>::Quietly(Args... args) const noexcept {
   const vcl::ScopedValue earlier(FClient.FHeld, nullptr);
+  const vcl::ScopedValue raising(FClient.FUninterrupted, false);
   try {
     (*this)(args...);
   } catch (...) {

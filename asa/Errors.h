@@ -15,5 +15,11 @@ class EAsaException : public EVeluneException {
 inline constexpr std::string_view ZELASA_ERR_BACKUP_WRITE = "Not able to backup to the selected media.";
 inline constexpr std::string_view ZELASA_ERR_BACKUP_ABORTED = "User aborted backup operation.";
 inline constexpr std::string_view ZELASA_ERR_BACKUP_RENAMELOG = "Unable to rename local transaction log.";
+inline constexpr std::string_view ZELASA_ERR_BACKUP_PAGE = "The server sent an invalid backup page.";
+inline constexpr std::string_view ZELASA_ERR_BACKUP_FILE_NAME =
+    "The server sent an invalid backup file name.";
+inline constexpr std::string_view ZELASA_ERR_LOGIN_SETTING =
+    "%s must not contain a semicolon or a zero character";
+inline constexpr std::string_view ZELASA_ERR_OPTION_LENGTH = "The value for option \"%s\" is too long";
 
 }  // namespace kestrune

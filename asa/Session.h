@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "asa/Callbacks.h"
 #include "asa/Client.h"
 #include "asa/Errors.h"
 #include "asa/StatementPool.h"
@@ -11,6 +12,8 @@
 #include "platform/windows/CodePage.h"
 
 namespace kestrune {
+
+class TAsaConnectionStrings;
 
 /// A connection to a SQL Anywhere database through its Embedded-SQL client library.
 ///
@@ -123,9 +126,34 @@ class TAsaSession : public TVeluneSession {
   void InternalRollback() override;
 
  private:
+  void Connect();
+  void ConnectAsClient(const TAsaConnectionStrings& strings);
+  void ConnectAsServer(const TAsaConnectionStrings& strings);
+  void ConnectInWorkgroup(const TAsaConnectionStrings& strings);
+  void CheckClientConnect(const TAsaConnectionStrings& strings);
+  void StartDatabaseEngine(const TAsaConnectionStrings& strings, bool& started);
+  void SetUpConnection();
+  void Disconnect() noexcept;
+
+  void ActivateUnicode();
+  void SetAnsiUpdateConstraints(std::string_view value);
+  void UpdateOption(std::string_view option, std::string_view value);
+
+  bool ControlDatabase(const TAsaEntry<decltype(esql::db_start_database)>& control,
+                       win::AnsiString (TAsaConnectionStrings::*params)() const,
+                       std::string_view utilityConnParams);
+  void EndTransaction(const TAsaEntry<decltype(esql::dbpp_commit)>& end, bool raise);
+
+  std::string FetchMessage();
+  void AnnounceError(const std::string& message);
+  [[noreturn]] void RaiseRecordedError();
+  [[noreturn]] void RaiseOwnError(std::string_view message);
+
   TAsaClient FClient{this};
   TAsaStatementPool FStatementPool{FClient};
+  TAsaCallbacks FCallbacks{*this};
   int sql_eng_version = 0;
+  unsigned FCheckCount = 0;  ///< Tells whether a handler has used the session.
 
   std::string FLoginEngineName;
   std::string FClientParams;

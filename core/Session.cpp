@@ -61,6 +61,19 @@ void TVeluneSession::Close() {
   if (!IsDestroying()) vcl::Fire(AfterDisconnect, this);
 }
 
+bool TVeluneSession::CloseLostConnection() {
+  if (!GetConnected() || FClosing) return false;
+  try {
+    Close();
+  } catch (const std::exception&) {
+    ZelApplicationHandleException(this);
+    const vcl::ScopedValue muted(BeforeDisconnect, nullptr);
+    ForEachQuery(&TVeluneSQL::UnprepareRegardless);
+    Close();
+  }
+  return true;
+}
+
 void TVeluneSession::SetConnected(bool connected) {
   if (IsReading())
     FStreamedConnected = connected;

@@ -141,6 +141,10 @@ class TVeluneSession : public vcl::TComponent {
   /// exist.
   void ShutDown() noexcept;
 
+  /// Closes a session whose connection is gone. A handler's error is shown, but can't keep it connected.
+  /// False when it is closed, or closing, already.
+  bool CloseLostConnection();
+
   void Loaded() override;
 
   /// Loads, binds and initialises the library unless that is done. After a failure it is not loaded.
@@ -158,6 +162,7 @@ class TVeluneSession : public vcl::TComponent {
   virtual void InternalCommit(bool wantExceptions) = 0;
   virtual void InternalRollback() = 0;
 
+  bool FInTransaction = false;
   TError FLastError;
   TError FSavedLastError;  ///< Put aside by `CheckPushError`.
 
@@ -180,7 +185,6 @@ class TVeluneSession : public vcl::TComponent {
   void* FHandle = nullptr;
   bool FAcquiredHandle = false;
   bool FClosing = false;
-  bool FInTransaction = false;
   bool FStreamedConnected = false;
   std::string FLastStatement;
 

@@ -55,8 +55,8 @@ static_assert(sizeof(Tsqldatetime) == 14);
 #pragma pack(pop)
 
 /// The text in a fixed field: up to the first zero byte, or all of it.
-template <std::size_t N>
-std::string_view TextOf(const char (&field)[N]) {
+template <class View = std::string_view, std::size_t N>
+View TextOf(const char (&field)[N]) {
   return {field, std::find(field, field + N, '\0')};
 }
 

@@ -1,0 +1,47 @@
+#include "asa/ConnectionStrings.h"
+
+#include "asa/Session.h"
+#include "core/Util.h"
+#include "platform/rtl/Text.h"
+
+namespace kestrune {
+namespace {
+
+constexpr std::string_view kSeparator = ";";
+
+void RequireSingleValue(TAsaSession& session, std::string_view property, std::string_view value) {
+  if (value.find(kSeparator) != std::string_view::npos || value.find('\0') != std::string_view::npos)
+    session.RaiseLastError(ExceptionClass<EAsaException>, vcl::Format(ZELASA_ERR_LOGIN_SETTING, {property}),
+                           0);
+}
+
+std::string Piece(std::string_view key, std::string_view value) {
+  return vcl::Trim(value).empty() ? std::string() : vcl::Format("%s=%s", {key, value});
+}
+
+}  // namespace
+
+TAsaConnectionStrings::TAsaConnectionStrings(TAsaSession& session)
+    : FClient(session.GetClientParams()), FServer(session.GetServerParams()) {
+  RequireSingleValue(session, "LoginUser", session.GetLoginUser());
+  RequireSingleValue(session, "LoginPassword", session.GetLoginPassword());
+  RequireSingleValue(session, "LoginEngineName", session.GetLoginEngineName());
+  RequireSingleValue(session, "LoginDatabase", session.GetLoginDatabase());
+
+  const std::string prefix = ZelExtractFilePrefix(session.GetLoginDatabase());
+  FEngine = Piece("eng", session.GetLoginEngineName());
+  if (FEngine.empty()) FEngine = Piece("eng", prefix);
+  FFile = Piece("dbf", session.GetLoginDatabase());
+  FBareFile = Piece("dbf", vcl::ExtractFileName(session.GetLoginDatabase()));
+  FName = Piece("dbn", prefix);
+  FUser = Piece("uid", session.GetLoginUser());
+  FPassword = Piece("pwd", session.GetLoginPassword());
+}
+
+win::AnsiString TAsaConnectionStrings::Join(std::initializer_list<std::string_view> pieces) {
+  std::string joined;
+  for (const std::string_view piece : pieces) ZelConcateEmptyField(joined, kSeparator, piece);
+  return win::ToAnsi(joined);
+}
+
+}  // namespace kestrune

@@ -1,0 +1,98 @@
+/// Turning the library's results into the session's errors; commit and rollback.
+
+#include <algorithm>
+
+#include "asa/Session.h"
+#include "platform/rtl/Text.h"
+
+namespace kestrune {
+namespace {
+
+namespace Code = esql::Code;
+
+constexpr int kMessageSize = 512;
+
+/// Leaves the library's own part of the area as it is.
+void RestoreResult(esql::Tsqlca& area, const esql::Tsqlca& saved) {
+  area.sqlcode = saved.sqlcode;
+  std::ranges::copy(saved.sqlerrd, area.sqlerrd);
+  std::ranges::copy(saved.sqlstate, area.sqlstate);
+}
+
+}  // namespace
+
+bool TAsaSession::Check(bool raise) {
+  const int code = FClient.SqlCode();
+  ++FCheckCount;
+  FLastError.Code = code;
+  FLastError.Text.clear();
+  if (code == Code::Ok || code == Code::OkWithNotice) return true;
+
+  const std::string message = FetchMessage();
+  const std::string state = win::FromAnsi(esql::TextOf<win::AnsiView>(FClient.Sqlca().sqlstate));
+  if (code > 0) {
+    FLastError.Text = vcl::Format("Warning: %s (%s)", {message, state});
+    return false;
+  }
+
+  FLastError.Text = vcl::Format("Error %d: %s (%s)", {code, message, state});
+  AnnounceError(message);
+  if (raise) RaiseRecordedError();
+  return false;
+}
+
+std::string TAsaSession::FetchMessage() {
+  char buffer[kMessageSize] = {};
+  FClient.sqlerror_message.Holding(buffer, kMessageSize);
+  win::AnsiString text(esql::TextOf<win::AnsiView>(buffer));
+  TranslateChar(text, false);
+  return win::FromAnsi(text);
+}
+
+/// Handlers may use the session, to roll back or to connect again. The operation that failed still has to
+/// find its own error afterwards.
+void TAsaSession::AnnounceError(const std::string& message) {
+  const esql::Tsqlca result = FClient.Sqlca();
+  const vcl::ScopeExit restore([&] { RestoreResult(FClient.Sqlca(), result); });
+  const vcl::ScopedValue saved(FSavedLastError, TError());
+
+  const TError error = FLastError;
+  const auto checksBefore = FCheckCount;
+  vcl::Fire(OnError, this);
+  if (FCheckCount != checksBefore) FLastError = error;
+
+  const bool lost = error.Code == Code::NotConnected || error.Code == Code::ConnectionTerminated;
+  if (lost && CloseLostConnection()) {
+    FLastError = {vcl::Format("Error %d: %s", {error.Code, message}), error.Code};
+    const vcl::ScopedValue kept(FLastError, TError(FLastError));
+    vcl::Fire(OnConnectionTerminated, this);
+  }
+}
+
+bool TAsaSession::CheckPopError(bool raise) {
+  FLastError = FSavedLastError;
+  if (raise && FLastError.Code < 0) RaiseRecordedError();
+  return FLastError.Code == Code::Ok;
+}
+
+void TAsaSession::RaiseRecordedError() {
+  FClient.RaiseHeld();
+  RaiseLastError(ExceptionClass<EAsaException>, FLastError.Text, FLastError.Code);
+}
+
+void TAsaSession::RaiseOwnError(std::string_view message) {
+  RaiseLastError(ExceptionClass<EAsaException>, message, 0);
+}
+
+void TAsaSession::InternalCommit(bool wantExceptions) { EndTransaction(FClient.dbpp_commit, wantExceptions); }
+
+void TAsaSession::InternalRollback() { EndTransaction(FClient.dbpp_rollback, GetWantExceptions()); }
+
+void TAsaSession::EndTransaction(const TAsaEntry<decltype(esql::dbpp_commit)>& end, bool raise) {
+  InternalNeedLibrary();
+  end.Holding(nullptr);
+  if (Check(raise)) FInTransaction = false;  // It is over, even when a handler's exception follows.
+  FClient.RaiseHeld();
+}
+
+}  // namespace kestrune
