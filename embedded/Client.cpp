@@ -61,10 +61,14 @@ void Client::StartEngine(const Parameters& parameters) {
 }
 
 void Client::Hold(std::shared_ptr<Engine> engine) {
-  std::erase_if(FEngines, [&](const auto& held) {
-    return !held->GetRun().IsRunning() || held->GetRun().started == engine->GetRun().started;
-  });
+  LetGo(engine->GetRun());
   FEngines.push_back(std::move(engine));
+}
+
+void Client::LetGo(const Run& engine) {
+  std::erase_if(FEngines, [&](const auto& held) {
+    return !held->GetRun().IsRunning() || held->GetRun().started == engine.started;
+  });
 }
 
 void Client::StopEngine(const Parameters& parameters) {
@@ -91,7 +95,7 @@ Parameters Client::WithConnectedEngine(Parameters parameters) const {
 }
 
 void Client::Connect(const Parameters& parameters) {
-  Disconnect();
+  CloseConnection();
   try {
     FAttachment = Registry().Attach(parameters);
     FCaller.SendDebugText("Connecting to database '" + FAttachment->GetDatabaseName() + "' on engine '" +
@@ -102,13 +106,19 @@ void Client::Connect(const Parameters& parameters) {
       FConnection = std::make_unique<Connection>(FCaller, *FAttachment, parameters.login);
     FCaller.SendDebugText("Connected\n");
   } catch (const std::exception& error) {
-    Disconnect();
+    CloseConnection();
     FCaller.SendDebugText(std::string("Cannot connect: ") + error.what() + "\n");
     throw;
   }
 }
 
-void Client::Disconnect() noexcept {
+void Client::Disconnect() {
+  const Run& engine = GetAttachment().GetEngineRun();
+  if (FConnection) LetGo(engine);
+  CloseConnection();
+}
+
+void Client::CloseConnection() noexcept {
   FConnection.reset();
   FAttachment.reset();
 }
@@ -128,7 +138,7 @@ std::int32_t Client::NoteFailure() noexcept {
   } catch (const Error& error) {
     // Not from inside a callback: the request that made it still stands on the connection.
     if (error.GetCode() == Code::ConnectionTerminated && !FCaller.IsWorking()) {
-      Disconnect();
+      CloseConnection();
       FCaller.ReportDroppedConnection();
     }
     FLastError = error;

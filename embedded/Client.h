@@ -49,8 +49,9 @@ class Client {
   /// Takes the place of any earlier connection.
   void Connect(const Parameters& parameters);
 
-  /// Rolls back what is not committed.
-  void Disconnect() noexcept;
+  /// Rolls back what is not committed. Leaving a database also lets go of its engine, so that the name is
+  /// free for another file once nobody uses it.
+  void Disconnect();
 
   /// Both throw when there is no connection, or when it has been dropped.
   const Attachment& GetAttachment() const {
@@ -76,6 +77,8 @@ class Client {
  private:
   Parameters WithConnectedEngine(Parameters parameters) const;
   void Hold(std::shared_ptr<Engine> engine);
+  void LetGo(const Run& engine);
+  void CloseConnection() noexcept;
 
   Caller FCaller;
   std::vector<std::shared_ptr<Engine>> FEngines;

@@ -78,6 +78,7 @@ class Attachment {
   /// One read of shared memory.
   bool IsDropped() const { return FRun->started.load(std::memory_order_relaxed) != FStarted; }
 
+  const Run& GetEngineRun() const { return FEngine->GetRun(); }
   const std::string& GetEngineName() const { return FEngineName; }
   const std::string& GetDatabaseName() const { return FDatabaseName; }
   const std::string& GetFile() const { return FFile; }

@@ -30,10 +30,7 @@ void esql::db_stop_database(Tsqlca* sqlca, const char* params) {
 void esql::db_string_connect(Tsqlca* sqlca, const char* params) { Manage(sqlca, params, &Client::Connect); }
 
 void esql::db_string_disconnect(Tsqlca* sqlca, const char*) {
-  EngineRequest(sqlca, [](Client& client) {
-    client.GetAttachment();
-    client.Disconnect();
-  });
+  EngineRequest(sqlca, [](Client& client) { client.Disconnect(); });
 }
 
 void esql::db_find_engine(Tsqlca* sqlca, const char* name) {

@@ -74,6 +74,11 @@ TEST(Engine, LastsUntilItsLastStarterOrUserLetsGo) {
   user.Call(ENTRY(db_string_disconnect), nullptr);
   EXPECT_EQ(Ping("eng=test"), Code::EngineNotFound);
   EXPECT_TRUE(std::filesystem::is_empty("kestrune"));
+
+  user.Open();
+  user.Call(ENTRY(db_string_disconnect), nullptr);
+  EXPECT_EQ(user.StartEngine("dbf=" + NewDatabase("other/test.db")), Code::Ok)
+      << "a starter lets go by leaving";
 }
 
 TEST(Engine, IsSharedWithOtherProcessesAndDiesWithTheLast) {
