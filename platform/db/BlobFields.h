@@ -47,6 +47,8 @@ class TBlobField : public TField {
   void SetVarValue(const Variant& value) override;
 
  private:
+  std::unique_ptr<TStream> OpenToRead() const;
+
   const TRecordBuffer* FModifiedRecord = nullptr;
   bool FTransliterate = false;
 };

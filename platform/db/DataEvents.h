@@ -6,8 +6,8 @@ namespace vcl {
 
 class TField;
 
-/// The states from `dsSetKey` on are temporary: they say which record the fields read, and links never see
-/// them.
+/// The states from `dsSetKey` on are temporary: they say which record the fields read, and links are not
+/// told.
 enum TDataSetState {
   dsInactive,
   dsBrowse,

@@ -12,11 +12,12 @@
 
 namespace vcl {
 
+class TDataLink;
 class TDataSource;
 
 /// Rows behind a cursor that a subclass supplies, seen through a window of record buffers.
 ///
-/// The window holds as many records as the largest data link asks for. One of them is the active record,
+/// The window grows to as many records as the largest data link asks for. One of them is the active record,
 /// which the fields read. The cursor may stand anywhere; the dataset puts it on a record when it needs it
 /// there.
 ///
@@ -78,8 +79,8 @@ class TDataSet : public TComponent, public IProviderSupport {
 
   // Moving. Each of these first ends a running edit, as `CheckBrowseMode` does.
 
-  void First();
-  void Last();
+  void First() { GotoEnd(false); }
+  void Last() { GotoEnd(true); }
   void Next() { MoveBy(1); }
   void Prior() { MoveBy(-1); }
   /// Answers how far it got.
@@ -124,8 +125,8 @@ class TDataSet : public TComponent, public IProviderSupport {
   virtual bool GetCanModify() const { return true; }
   /// Inserts when the dataset is empty.
   void Edit();
-  void Insert();
-  void Append();
+  void Insert() { NewRecord(false); }
+  void Append() { NewRecord(true); }
   /// After a failure the edit goes on, with its values.
   void Post();
   void Cancel();
@@ -157,7 +158,8 @@ class TDataSet : public TComponent, public IProviderSupport {
 
   // Controls and masters
 
-  /// Between them, sources and links hear of nothing; afterwards they hear once. They nest.
+  /// Between them, links hear only of closing and of changes of the fields, since they point to those.
+  /// Afterwards they hear once of the rest. They nest.
   void DisableControls();
   void EnableControls();
   bool ControlsDisabled() const { return FDisableCount > 0; }
@@ -194,6 +196,7 @@ class TDataSet : public TComponent, public IProviderSupport {
     TDataSet& FDataSet;
     TDataSetState FState;
     bool FModified;
+    bool FBusy;
   };
 
   TDataSet() = default;
@@ -300,6 +303,7 @@ class TDataSet : public TComponent, public IProviderSupport {
   void CloseDataSet();
   void OpenIfStreamedActive();
   void InitFieldDefs();
+  void CheckNotBusy() const;
   void SetState(TDataSetState state);
   void Notify(const TDataSetNotifyEvent& event);
   void FieldChanged(TField& field);
@@ -308,28 +312,38 @@ class TDataSet : public TComponent, public IProviderSupport {
   TField& AddField(std::unique_ptr<TField> field, std::string_view name, TFieldKind kind);
   void CheckFieldName(std::string_view name, const TField& field) const;
   void BindField(TField& field);
+  void OpenLookupDataSet(const TField& field);
   void FieldDestroyed(TField& field);
 
-  void UpdateWindowSize();
+  bool GrowWindow();
+  void LinksChanged();
+  void ForEachLink(const std::function<void(TDataLink&)>& visit);
   void ClearWindow();
   void MoveBuffer(int from, int to);
   void MoveCursorTo(int record);
   bool ReadNextRecord();
   bool ReadPriorRecord();
-  int FillWindow();
+  bool ReadRecord(TGetMode mode);
+  bool StepForward();
+  bool StepBack();
+  void FillWindow();
+  void FillWindowBackwards();
   void GotoEnd(bool last);
 
   void CheckCanModify() const;
   void CheckRequiredFields() const;
   void RunOperation(const std::function<void()>& operation, const TDataSetErrorEvent& onError);
-  void BeginNewRecord();
-  void EndNewRecord();
+  void CheckEditing() const;
+  void NewRecord(bool append);
+  void MakeRoomForNewRecord(bool append);
   void AddRecord(TOpenArray values, bool append);
   void PostWith(const std::function<void()>& operation);
+  void DropEdit();
   void EndEdit();
+  void ForgetBlobChanges();
 
   TDataSetState FState = dsInactive;
-  int FTempStates = 0;
+  bool FBusy = false;  ///< Opening, closing or in a temporary state.
   bool FStreamedActive = false;
   bool FModified = false;
   bool FFound = false;
@@ -356,9 +370,8 @@ class TDataSet : public TComponent, public IProviderSupport {
   bool FBof = true;
   bool FEof = true;
 
-  std::vector<TDataSource*> FDataSources;
+  TListeners<TDataSource> FDataSources;
   int FDisableCount = 0;
-  bool FMissedLayoutChange = false;  ///< While the controls were disabled.
   TLifetime FLifetime;
 };
 

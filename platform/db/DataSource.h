@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <vector>
 
 #include "platform/db/DataEvents.h"
 #include "platform/db/Watch.h"
@@ -47,10 +46,10 @@ class TDataSource : public TComponent {
 
   void DataEvent(TDataEvent event, const TDataEventInfo& info);
   void UpdateState();
-  void SetState(TDataSetState state);
+  void Detach();
 
   TDataSet* FDataSet = nullptr;
-  std::vector<TDataLink*> FDataLinks;
+  TListeners<TDataLink> FDataLinks;
   TDataSetState FState = dsInactive;
   bool FEnabled = true;
   bool FAutoEdit = true;

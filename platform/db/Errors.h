@@ -21,7 +21,7 @@ class EDatabaseError : public Exception {
 
 inline constexpr std::string_view SCircularDataLink = "Circular datalinks are not allowed";
 inline constexpr std::string_view SDataSetBusy =
-    "Cannot close a dataset while it calculates or filters a record";
+    "Cannot open or close a dataset that is opening, closing, calculating or filtering";
 inline constexpr std::string_view SDataSetClosed = "Cannot perform this operation on a closed dataset";
 inline constexpr std::string_view SDataSetEmpty = "Cannot perform this operation on an empty dataset";
 inline constexpr std::string_view SDataSetMissing = "Field '%s' has no dataset";
@@ -29,7 +29,6 @@ inline constexpr std::string_view SDataSetOpen = "Cannot perform this operation 
 inline constexpr std::string_view SDataSetReadOnly = "Cannot modify a read-only dataset";
 inline constexpr std::string_view SDuplicateFieldName = "Duplicate field name '%s'";
 inline constexpr std::string_view SFieldAccessError = "Cannot access field '%s' as type %s";
-inline constexpr std::string_view SFieldNameMissing = "Field name missing";
 inline constexpr std::string_view SFieldNotFound = "Field '%s' not found";
 inline constexpr std::string_view SFieldReadOnly = "Field '%s' cannot be modified";
 inline constexpr std::string_view SFieldRequired = "Field '%s' must have a value";

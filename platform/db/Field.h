@@ -155,7 +155,7 @@ class TField : public TComponent {
   [[noreturn]] void RaiseAccessError(std::string_view typeName) const;
   void CheckInactive() const;
   void LayoutChanged();
-  void OpenLookupDataSet();
+  void SetLookupText(std::string& property, std::string_view value);
   void CalcLookupValue();
 
   TDataSet* FDataSet = nullptr;

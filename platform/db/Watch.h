@@ -1,13 +1,17 @@
 #pragma once
 
+/// For code that calls handlers, any of which may destroy the caller or its listeners.
+
 #include <algorithm>
 #include <vector>
+
+#include "platform/rtl/Scope.h"
 
 namespace vcl {
 
 class TWatch;
 
-/// A member that tells the running operations of its object when a handler destroys that object.
+/// A member that tells the running operations of its object when that object is destroyed.
 class TLifetime {
  public:
   TLifetime() = default;
@@ -21,8 +25,7 @@ class TLifetime {
   TWatch* FInnermost = nullptr;
 };
 
-/// Stands on the stack of an operation that calls handlers. Unlike a `TLink`, it is cheap enough for every
-/// row.
+/// Stands on the stack of such an operation. Unlike a `TLink`, it is cheap enough for every row.
 class TWatch {
  public:
   explicit TWatch(TLifetime& lifetime) : FLifetime(&lifetime), FOuter(lifetime.FInnermost) {
@@ -36,23 +39,50 @@ class TWatch {
 
   bool IsAlive() const { return FLifetime != nullptr; }
 
-  /// Visits the items of a list that the watched object holds. A visit may add or remove items, or destroy
-  /// the object.
-  template <class T>
-  void ForEach(const std::vector<T*>& items, auto visit) const {
-    for (T* item : std::vector(items))
-      if (IsAlive() && std::ranges::find(items, item) != items.end()) visit(*item);
+  /// As `vcl::TryFinally`, but an object that is gone needs no clean-up.
+  void TryFinally(auto body, auto cleanUp) const {
+    vcl::TryFinally(body, [&] {
+      if (IsAlive()) cleanUp();
+    });
   }
 
  private:
   friend class TLifetime;
 
-  TLifetime* FLifetime;
+  mutable TLifetime* FLifetime;
   TWatch* FOuter;
 };
 
 TLifetime::~TLifetime() {
   for (TWatch* watch = FInnermost; watch; watch = watch->FOuter) watch->FLifetime = nullptr;
 }
+
+/// Objects to be told of something. Telling one may add or remove others, or destroy the list.
+template <class T>
+class TListeners {
+ public:
+  void Add(T& item) {
+    const auto gap = std::ranges::find(FItems, nullptr);
+    if (gap == FItems.end())
+      FItems.push_back(&item);
+    else
+      *gap = &item;
+  }
+  /// Leaves a gap, so that a running `ForEach` keeps its place.
+  void Remove(T& item) { std::ranges::replace(FItems, &item, nullptr); }
+
+  /// False when a visit destroyed the list.
+  bool ForEach(auto visit) {
+    if (FItems.empty()) return true;
+    const TWatch watch(FLifetime);
+    for (std::size_t i = 0; watch.IsAlive() && i < FItems.size(); ++i)
+      if (FItems[i]) visit(*FItems[i]);
+    return watch.IsAlive();
+  }
+
+ private:
+  std::vector<T*> FItems;
+  TLifetime FLifetime;
+};
 
 }  // namespace vcl
