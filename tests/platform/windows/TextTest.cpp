@@ -1,0 +1,85 @@
+#include <numeric>
+#include <vector>
+
+#include "platform/windows/CodePage.h"
+#include "platform/windows/Collation.h"
+#include "platform/windows/Unicode.h"
+#include "tests/support/Testing.h"
+
+namespace win {
+namespace {
+
+std::string Bytes(const AnsiString& text) { return {text.data(), text.size()}; }
+
+AnsiString AllBytes() {
+  AnsiString bytes(256, '\0');
+  std::iota(bytes.begin(), bytes.end(), 0);
+  return bytes;
+}
+
+TEST(CodePage, AnsiIsWindows1252) {
+  EXPECT_EQ(Bytes(ToAnsi("a€äŸ")), "a\x80\xE4\x9F");
+  EXPECT_EQ(FromAnsi("a longer text \x80\xE4\x9F"), "a longer text €äŸ");
+  EXPECT_EQ(Bytes(ToAnsi("Ж😀\xFF.")),
+            "?"
+            "?"
+            "?.");
+}
+
+TEST(CodePage, EveryByteSurvivesTextAndOem) {
+  EXPECT_TRUE(IsValidUtf8(FromAnsi(AllBytes())));
+  EXPECT_EQ(Bytes(ToAnsi(FromAnsi(AllBytes()))), Bytes(AllBytes()));
+
+  AnsiString bytes = AllBytes();
+  CharToOem(bytes);
+  EXPECT_EQ(bytes[0xE4], '\x84');  // ä
+  EXPECT_EQ(bytes[0xDF], '\xE1');  // ß
+  OemToChar(bytes);
+  EXPECT_EQ(Bytes(bytes), Bytes(AllBytes()));
+}
+
+TEST(Unicode, ConvertsEveryWidthAndReplacesWhatIsMalformed) {
+  EXPECT_EQ(ToUtf16("aä€😀"), u"aä€😀");
+  EXPECT_EQ(FromUtf16(u"aä€😀"), "aä€😀");
+  EXPECT_EQ(Utf16Length("aä€😀"), 5U);
+
+  EXPECT_EQ(ToUtf16("a\xE2\x82"), u"a\uFFFD");
+  EXPECT_EQ(FromUtf16(std::u16string{0xD83D, u'a', 0xDE00}), "\uFFFDa\uFFFD");
+  for (const char* malformed : {"\x80", "\xC0\xAF", "\xED\xA0\x80", "\xFF ok"})
+    EXPECT_FALSE(IsValidUtf8(malformed));
+}
+
+TEST(Unicode, TruncatesBetweenCharacters) {
+  const std::vector<std::string> starts = {"", "a", "a", "aä", "aä", "aä", "aä", "aä😀", "aä😀"};
+  for (std::size_t bytes = 0; bytes < starts.size(); ++bytes)
+    EXPECT_EQ(TruncateUtf8("aä😀", bytes), starts[bytes]);
+}
+
+TEST(Collation, OrdersByLetterBeforeCaseAndCountsEveryCharacter) {
+  const std::vector<std::string> ordered = {"",   "a", "a\x01", "ä",  "a b", "a-b",
+                                            "ab", "B", "c",     "m2", "m²",  "Z"};
+  for (const Case mode : {Case::Sensitive, Case::Ignore})
+    for (std::size_t i = 0; i < ordered.size(); ++i)
+      for (std::size_t j = 0; j < ordered.size(); ++j)
+        EXPECT_EQ(CompareString(ordered[i], ordered[j], mode), (i > j) - (i < j))
+            << ordered[i] << " " << ordered[j];
+
+  EXPECT_EQ(CompareString("ärger", "ÄRGER", Case::Ignore), 0);
+  EXPECT_EQ(CompareString("ärger", "ÄRGER", Case::Sensitive), -1);
+  EXPECT_NE(CompareString("\xFE", "\xFF", Case::Ignore), 0);
+}
+
+TEST(Collation, KnowsTheCaseOfEveryAlphabet) {
+  EXPECT_TRUE(SameText("Order_Id", "ORDER_ID"));
+  EXPECT_TRUE(SameText("Größe Ж", "gRÖße ж"));
+  EXPECT_FALSE(SameText("id", "id2"));
+  EXPECT_FALSE(SameText("[", "{"));
+  EXPECT_FALSE(SameText("ä", "a"));
+  EXPECT_FALSE(SameText("äa", "Ä"));
+  EXPECT_EQ(UpperCase("id-ä-ж"), "ID-Ä-Ж");
+  EXPECT_EQ(UpperCase("id_1{"), "ID_1{");
+  EXPECT_EQ(LowerCase("ID-Ä-Ж"), "id-ä-ж");
+}
+
+}  // namespace
+}  // namespace win
