@@ -81,6 +81,11 @@ std::unique_ptr<TVeluneParam> TVeluneParams::RemoveParam(TVeluneParam& param) {
   return removed;
 }
 
+void TVeluneParams::Delete(int index) {
+  vcl::CheckListIndex(index, GetCount());
+  RemoveParam(*FItems[index]);
+}
+
 void TVeluneParams::Assign(const vcl::TPersistent& source) {
   if (&source == this) return;
   if (const auto* params = dynamic_cast<const TVeluneParams*>(&source)) {
@@ -95,6 +100,17 @@ void TVeluneParams::Assign(const vcl::TPersistent& source) {
     }
   } else {
     TPersistent::Assign(source);
+  }
+}
+
+void TVeluneParams::CopyExactly(const TVeluneParams& source) {
+  if (&source == this) return;
+  Clear();
+  for (const auto& original : source.FItems) {
+    TVeluneParam& copy = CreateParam({});
+    copy.AssignParam(*original);
+    copy.FDataType = original->FDataType;
+    copy.FValue = original->FValue;
   }
 }
 

@@ -35,10 +35,14 @@ class TVeluneParams : public vcl::TPersistent {
   TVeluneParam& AddParam(std::unique_ptr<TVeluneParam> param);
   /// Gives a parameter up; dropping the result frees it.
   std::unique_ptr<TVeluneParam> RemoveParam(TVeluneParam& param);
+  /// Frees the parameter of this very position, also where its name repeats.
+  void Delete(int index);
   void Clear() { FItems.clear(); }
 
   /// From another list, or from a provider's `TParams`.
   void Assign(const vcl::TPersistent& source) override;
+  /// Like `Assign`, which makes a blob of a binary parameter, but with no difference at all.
+  void CopyExactly(const TVeluneParams& source);
   /// Each parameter is assigned the one of `values` that has exactly its name, if there is one. Those named
   /// "?" and those without a name pair up in order.
   void AssignValues(const TVeluneParams& values);
