@@ -76,12 +76,19 @@ class TForm : public TWinControl {
   /// For the display that shows the form: something on it has changed.
   std::function<void()> OnInvalidate;
 
+ protected:
+  /// An event handler that calls a method of this form.
+  template <class Form>
+  TNotifyEvent Handler(void (Form::*method)()) {
+    return [form = static_cast<Form*>(this), method](TObject*) { (form->*method)(); };
+  }
+
  private:
   friend class TControl;
   friend class TFocusControl;
 
   static constexpr int kFrameWidth = 6;
-  static constexpr int kFrameHeight = 27;
+  static constexpr int kFrameHeight = 24;
 
   void SetActiveControl(TFocusControl* control);
   void ControlsChanged();
