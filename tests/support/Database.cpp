@@ -1,0 +1,47 @@
+#include "tests/support/Database.h"
+
+#include <fstream>
+
+#include "asa/ZelAsa.h"
+
+namespace test {
+
+using kestrune::TAsaSession;
+using kestrune::TAsaSQL;
+
+Database::Database(const std::string& name) : FFile(PathOf(name + ".db")) {
+  std::ofstream(FFile, std::ios::app).close();
+  Configure(FSession);
+  FSession.SetServerType(kestrune::stServer);
+  FSession.Open();
+}
+
+void Database::Configure(TAsaSession& session) const {
+  session.SetLoginDatabase(FFile);
+  session.SetLoginUser(kUser);
+  session.SetLoginPassword(kPassword);
+}
+
+std::unique_ptr<TAsaSession> Database::Connect(std::string_view libraryFile) const {
+  auto session = std::make_unique<TAsaSession>();
+  Configure(*session);
+  if (!libraryFile.empty()) session->SetLibraryFile(libraryFile);
+  session->Open();
+  return session;
+}
+
+void Database::Run(std::string_view sql, vcl::TOpenArray params) {
+  TAsaSQL statement;
+  statement.SetSession(&FSession);
+  statement.SetWantExceptions(true);
+  statement.Execute(sql, params);
+}
+
+vcl::Variant Database::Value(std::string_view sql, vcl::TOpenArray params) {
+  TAsaSQL query;
+  query.SetSession(&FSession);
+  query.SetWantExceptions(true);
+  return query.OpenRead(sql, params) && !query.IsFieldNull(0) ? query.GetFieldValue(0) : vcl::Null;
+}
+
+}  // namespace test
