@@ -48,7 +48,16 @@ class TVeluneParams : public vcl::TPersistent {
   void AssignValues(const TVeluneParams& values);
   bool IsEqual(const TVeluneParams& params) const;
 
+  /// A form file holds the list as the binary property "Data". A value is cut at 2048 bytes there.
+  void DefineProperties(vcl::TFiler& filer) override;
+  void WriteBinaryData(vcl::TStream& stream) const;
+  /// Damaged data raises `EReadError`; the parameters before the damage stay in the list.
+  void ReadBinaryData(vcl::TStream& stream);
+
  private:
+  bool ParamsHaveData(const vcl::TFiler& filer) const;
+  static std::unique_ptr<TVeluneParam> ReadParam(vcl::TStream& stream, bool hasFlags);
+
   vcl::TComponent* FOwner;
   std::vector<std::unique_ptr<TVeluneParam>> FItems;
 };
