@@ -59,7 +59,6 @@ const TClass& TDataSource::Class() {
 
 const TClass& TField::Class() {
   static const auto info = DescribeClass<TField, TComponent>("TField", {
-      Property("DataSet", &TField::GetDataSet, &TField::SetDataSet),
       Property("FieldName", &TField::GetFieldName, &TField::SetFieldName),
       Property("FieldKind", &TField::GetFieldKind, &TField::SetFieldKind),
       Property("DisplayLabel", &TField::GetDisplayLabel, &TField::SetDisplayLabel),

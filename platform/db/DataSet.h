@@ -202,6 +202,8 @@ class TDataSet : public TComponent, public IProviderSupport {
   TDataSet() = default;
 
   void Loaded() override;
+  /// The persistent fields.
+  std::vector<TComponent*> GetChildren() const override;
 
   // What a subclass supplies: the cursor
 

@@ -77,6 +77,11 @@ TField& TDataSet::AddField(std::unique_ptr<TField> field, std::string_view name,
   return static_cast<TField&>(InsertComponent(std::move(field)));
 }
 
+std::vector<TComponent*> TDataSet::GetChildren() const {
+  if (FDefaultFields) return {};
+  return {FFields.begin(), FFields.end()};
+}
+
 void TDataSet::CheckFieldName(std::string_view name, const TField& field) const {
   const TField* other = name.empty() ? nullptr : FindField(name);
   if (other && other != &field) DatabaseErrorFmt(SDuplicateFieldName, {name}, this);

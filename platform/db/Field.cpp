@@ -25,6 +25,8 @@ void TField::SetDataSet(TDataSet* dataSet) {
   FDataSet = dataSet;
 }
 
+void TField::SetParentComponent(TComponent& parent) { SetDataSet(dynamic_cast<TDataSet*>(&parent)); }
+
 void TField::SetFieldName(std::string_view name) {
   CheckInactive();
   if (FDataSet) FDataSet->CheckFieldName(name, *this);

@@ -131,6 +131,8 @@ class TField : public TComponent {
  protected:
   explicit TField(TFieldType type, int size = 0);
 
+  void SetParentComponent(TComponent& parent) override;
+
   /// For values that are not null.
   virtual Variant GetVarValue() const = 0;
   virtual void SetVarValue(const Variant& value) = 0;

@@ -86,7 +86,8 @@ class TComponent : public TPersistent {
   /// Called once the whole form file is read and its references are resolved. Overrides call this one first.
   virtual void Loaded();
 
-  /// The components that a form file nests in this one, as a panel's controls; the root owns them all.
+  /// The components that a form file nests in this one, as a panel's controls. Those that the root or this
+  /// one owns are written; once they are read, the root owns them all.
   virtual std::vector<TComponent*> GetChildren() const { return {}; }
   /// Called before a component's properties are read, with the one that it is nested in, or the root.
   virtual void SetParentComponent(TComponent& /*parent*/) {}

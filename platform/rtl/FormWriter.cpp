@@ -175,10 +175,12 @@ class TWriter {
             Format("The form lacks its ancestor's %s '%s'", {inherited->ClassName(), inherited->GetName()}));
   }
 
-  /// The components of `root` whose blocks stand in that of `parent`.
+  /// The components whose blocks stand in that of `parent`.
   static std::vector<TComponent*> Nested(const TComponent& parent, const TComponent& root) {
     std::vector<TComponent*> nested = parent.GetChildren();
-    std::erase_if(nested, [&](const TComponent* child) { return child->GetOwner() != &root; });
+    std::erase_if(nested, [&](const TComponent* child) {
+      return child->GetOwner() != &root && child->GetOwner() != &parent;
+    });
     if (&parent != &root) return nested;
 
     std::vector<TComponent*> placed = nested;
