@@ -107,7 +107,7 @@ class TParser {
   /// A run of UTF-16 code units, each as "#" and its number.
   std::string Numbered() {
     std::u16string units;
-    while (Take("#")) units += Number<std::uint16_t>(FRest, 10, "A character's number");
+    while (Take("#")) units.push_back(Number<std::uint16_t>(FRest, 10, "A character's number"));
     return win::FromUtf16(units);
   }
 

@@ -60,8 +60,9 @@ std::string_view TrimRight(std::string_view text) {
 }
 
 std::size_t FindText(std::string_view text, std::string_view part) {
-  const auto found = std::ranges::search(text, part, {}, Lower, Lower);
-  return found.size() == part.size() ? found.begin() - text.begin() : npos;
+  for (std::size_t start = 0; start + part.size() <= text.size(); ++start)
+    if (std::ranges::equal(text.substr(start, part.size()), part, {}, Lower, Lower)) return start;
+  return npos;
 }
 
 std::string QuotedStr(std::string_view text, char quote) {

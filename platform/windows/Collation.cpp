@@ -8,6 +8,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 
@@ -16,20 +17,12 @@
 namespace win {
 namespace {
 
-constexpr const char* kRootLocale = "";
+constexpr const char* kRootLocale = "root";
 
 int Sign(int number) { return (number > 0) - (number < 0); }
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-/// The C locale would order by code point, with B before a.
-const char* OrderLocale() {
-  const icu::Locale& user = icu::Locale::getDefault();
-  const bool isC =
-      std::string_view(user.getVariant()) == "POSIX" || std::string_view(user.getLanguage()) == "c";
-  return isC ? kRootLocale : user.getName();
-}
 
 /// Turkish and Azeri would part "i" from "I", which names and keywords rely on.
 const char* CaseLocale() {
@@ -38,25 +31,29 @@ const char* CaseLocale() {
   return language == "tr" || language == "az" ? kRootLocale : user.getName();
 }
 
-class Collator {
- public:
-  explicit Collator(UColAttributeValue strength) {
-    UErrorCode status = U_ZERO_ERROR;
-    FCollator.adoptInstead(ucol_open(OrderLocale(), &status));
-    ucol_setAttribute(FCollator.getAlias(), UCOL_STRENGTH, strength, &status);
-    ucol_setAttribute(FCollator.getAlias(), UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
-    if (U_FAILURE(status)) throw std::runtime_error("The locale's sort order is not available");
-  }
+std::shared_ptr<const UCollator> OpenCollator(const std::string& order, UColAttributeValue strength) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::shared_ptr<UCollator> collator(ucol_open(order.c_str(), &status), ucol_close);
+  ucol_setAttribute(collator.get(), UCOL_STRENGTH, strength, &status);
+  ucol_setAttribute(collator.get(), UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+  if (U_FAILURE(status)) throw std::runtime_error("The sort order " + order + " is not available");
+  return collator;
+}
 
-  int Compare(std::string_view a, std::string_view b) const {
-    UErrorCode status = U_ZERO_ERROR;
-    return ucol_strcollUTF8(FCollator.getAlias(), a.data(), static_cast<std::int32_t>(a.size()), b.data(),
-                            static_cast<std::int32_t>(b.size()), &status);
-  }
+int Collate(const UCollator& collator, std::string_view a, std::string_view b) {
+  UErrorCode status = U_ZERO_ERROR;
+  return ucol_strcollUTF8(&collator, a.data(), static_cast<std::int32_t>(a.size()), b.data(),
+                          static_cast<std::int32_t>(b.size()), &status);
+}
 
- private:
-  icu::LocalUCollatorPointer FCollator;
-};
+std::string FindUserSortOrder() {
+  std::array<char, ULOC_FULLNAME_CAPACITY> name{};
+  UErrorCode status = U_ZERO_ERROR;
+  ucol_getFunctionalEquivalent(name.data(), name.size() - 1, "collation", uloc_getDefault(), nullptr,
+                               &status);
+  // The C locale would order by code point, with B before a.
+  return U_FAILURE(status) || std::string_view(name.data()) == "en_US_POSIX" ? kRootLocale : name.data();
+}
 
 /// The character at `position` without its case. A malformed byte gives a value of its own beyond Unicode.
 UChar32 NextFolded(std::string_view text, std::size_t& position) {
@@ -97,13 +94,24 @@ std::string MapCase(std::string_view text, char (*mapAscii)(char), CaseMapping* 
 }  // namespace
 
 int CompareString(std::string_view a, std::string_view b, Case mode) {
+  static const SortOrder order(UserSortOrder());
+  return order.Compare(a, b, mode);
+}
+
+const std::string& UserSortOrder() {
+  static const std::string name = FindUserSortOrder();
+  return name;
+}
+
+SortOrder::SortOrder(const std::string& name)
+    : FWithoutCase(OpenCollator(name, UCOL_SECONDARY)), FWithCase(OpenCollator(name, UCOL_TERTIARY)) {}
+
+int SortOrder::Compare(std::string_view a, std::string_view b, Case mode) const {
   if (a == b) return 0;
-  static const Collator withoutCase(UCOL_SECONDARY);
-  if (const int order = withoutCase.Compare(a, b)) return order;
+  if (const int order = Collate(*FWithoutCase, a, b)) return order;
   // The locale overlooks more than case, such as control characters and the difference of "2" and "²".
   if (const int order = CompareFolded(a, b); order != 0 || mode == Case::Ignore) return order;
-  static const Collator withCase(UCOL_TERTIARY);
-  if (const int order = withCase.Compare(a, b)) return order;
+  if (const int order = Collate(*FWithCase, a, b)) return order;
   return Sign(a.compare(b));
 }
 

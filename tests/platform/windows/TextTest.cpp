@@ -58,15 +58,33 @@ TEST(Unicode, TruncatesBetweenCharacters) {
 TEST(Collation, OrdersByLetterBeforeCaseAndCountsEveryCharacter) {
   const std::vector<std::string> ordered = {"",   "a", "a\x01", "ä",  "a b", "a-b",
                                             "ab", "B", "c",     "m2", "m²",  "Z"};
+  const SortOrder root("root");
   for (const Case mode : {Case::Sensitive, Case::Ignore})
     for (std::size_t i = 0; i < ordered.size(); ++i)
       for (std::size_t j = 0; j < ordered.size(); ++j)
-        EXPECT_EQ(CompareString(ordered[i], ordered[j], mode), (i > j) - (i < j))
+        EXPECT_EQ(root.Compare(ordered[i], ordered[j], mode), (i > j) - (i < j))
             << ordered[i] << " " << ordered[j];
 
   EXPECT_EQ(CompareString("ärger", "ÄRGER", Case::Ignore), 0);
   EXPECT_EQ(CompareString("ärger", "ÄRGER", Case::Sensitive), -1);
   EXPECT_NE(CompareString("\xFE", "\xFF", Case::Ignore), 0);
+}
+
+TEST(Collation, FollowsTheUsersLanguageAndTheCommonOrderUnderTheCLocale) {
+  // The locale is read once, so each one needs a fresh process.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto describe = [](const char* locale) {
+    setenv("LC_ALL", locale, 1);
+    const auto before = [](const char* a, const char* b) { return CompareString(a, b, Case::Sensitive) < 0; };
+    std::cerr << UserSortOrder() << (before("a", "B") ? " aB" : " Ba") << (before("ä", "z") ? " äz " : " zä ")
+              << UpperCase("iä");
+    std::filesystem::remove_all(test::Folder());
+    _exit(0);
+  };
+  for (const char* locale : {"C", "C.UTF-8", "de_DE.UTF-8"})
+    EXPECT_EXIT(describe(locale), testing::ExitedWithCode(0), "root aB äz IÄ");
+  EXPECT_EXIT(describe("sv_SE.UTF-8"), testing::ExitedWithCode(0), "sv aB zä IÄ");
+  EXPECT_EXIT(describe("tr_TR.UTF-8"), testing::ExitedWithCode(0), "tr aB äz IÄ");
 }
 
 TEST(Collation, KnowsTheCaseOfEveryAlphabet) {
