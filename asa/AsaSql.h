@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "asa/Session.h"
 #include "core/Sql.h"
@@ -22,8 +24,11 @@ std::span<const std::string_view> EnumNames(TAsaCursorType);
 
 /// A statement and its cursor on a `TAsaSession`.
 ///
-/// A lost connection closes the cursor, which sets `Bof` and `Eof`: when a move answers false, look at
-/// `LastErrorCode` before you take it for the end of the rows.
+/// A client call that fails ends its operation, which cleans up before the session hears of the error: an
+/// `OnError` or `OnConnectionTerminated` handler finds the statement in order, and may use it. A failed move
+/// leaves no current row, and the next move counts from `RowPos`. A lost connection closes the cursor, which
+/// sets `Bof` and `Eof`: when a move answers false, look at `LastErrorCode` before you take it for the end of
+/// the rows.
 class TAsaSQL : public TVeluneSQL {
  public:
   ~TAsaSQL() override;
@@ -100,10 +105,119 @@ class TAsaSQL : public TVeluneSQL {
                     TVeluneBlobStream* blob) override;
 
  private:
+  friend class TAsaBlobStream;
+
+  /// What a client call that did not fail left in the communication area.
+  struct TOutcome {
+    int Code;
+    int Count;
+  };
+  struct TNames {
+    std::vector<std::string> Names;
+    bool AreWhole = true;
+  };
+  class TOutgoingRow;
+
+  // Operations and their failures: see AsaSqlOperation.h.
+  bool Run(auto body);
+  bool RunChange(const vcl::TStrings& blobVars, auto change);
+  TOutcome Verify();
+  void VerifySuccess();
+  void Require(bool condition, std::string_view misuse) {
+    if (!condition) RaiseLastError(ExceptionClass<EAsaException>, misuse, 0);
+  }
+  win::AnsiString ToClient(std::string_view text) const;
+  std::string FromClient(win::AnsiView text) const;
+
+  // Preparing and describing.
+  void PrepareStatement(esql::StatementNumber& statement, const win::AnsiString& sql);
+  void PrepareQuery(const win::AnsiString& sql);
+  void InternalDropStatement(esql::StatementNumber& statement);
+  bool ReleaseQuery();
+  bool ReleaseExecute();
+  void InternalDescribePrepare();
+  void InternalDescribeOpen(bool readOnly);
+  TAsaDescriptor Described(TAsaDescriptor descriptor, esql::StatementNumber* statement, esql::Describe kind);
+  std::string NameOf(const esql::Tsqlvar& entry) const;
+  TNames DescribeNames(std::span<const esql::Tsqlvar> entries, esql::StatementNumber* statement,
+                       int maxLength);
+  void ForgetColumns();
+  void LayOutColumns(TAsaDescriptor descriptor, int columns, esql::StatementNumber* statement);
+  void InternalInitFieldDef(TVeluneFieldDefs& defs, esql::Tsqlvar& entry, std::string_view name,
+                            int maxLength);
+  TVeluneBlobManager::TBlob InternalCreateBlobStream(const std::string& fieldName);
+
+  // Host variables, and the server variables that carry blobs.
+  TVeluneFieldTypes TypeForLibrary(TVeluneFieldTypes type);
+  bool RunBind(const vcl::TStrings& blobVars, auto bind);
+  TAsaDescriptor InternalBindVariables(esql::StatementNumber& statement, TVeluneVariableDefs& variables,
+                                       vcl::TStrings& blobVars);
+  TAsaDescriptor InternalBindOutVariables(esql::StatementNumber& statement, TVeluneVariableDefs& variables);
+  void InternalCreateBlobVariable(const std::string& identifier, vcl::ByteView value,
+                                  vcl::TStrings& blobVars);
+  void InternalDropBlobVariables(std::span<const std::string> identifiers);
+  void InternalLocalExecute(std::string_view sql, TValues values = {});
+  std::string IdentifierOf(const std::string& name);
+
+  // Opening, closing and executing.
+  TOutcome OpenClientCursor(bool readOnly, std::span<const std::string> blobVars);
+  void CloseClientCursor();
+  void CloseCursor();
+  void RequireWholeOutputs();
+  bool AutoCommits() const;
+  void InternalAutoCommit();
+  void RollBackFailedCommit();
+
+  // Moving.
+  TOutcome MoveServer(auto call);
+  TOutcome MoveCursor(esql::FetchOp op, int offset);
+  int FetchBlock(esql::FetchOp op, int offset);
+  bool FetchFollowing();
+  bool FetchCurrent();
+  void GoToRow(int rowPos);
+  void ParkBeforeFirst();
+  void ParkAfterLast();
+  void StartResult(int rowCount);
+  void ForgetPosition();
+  int ServerRow() const { return FRowPos - FFetchPos + std::max(FFetchedRows - 1, 0); }
+  void RecoverPosition();
+  void NeedExactRowCount();
+  void TakeFetchedRows(int count);
+  void ShrinkBlock();
+  void TrimFetchBuffer();
+  bool ConvertFetchedBuffers();
+  void ShowNoRow();
+
+  // Positioned changes.
+  void RequireUpdatable();
+  void AcceptModifiedRow();
+  void MarkBlobTruncated(int fieldNo);
+
+  // The session and its client, as of the last `InternalNeedLibrary`; good while a side is prepared.
+  TAsaSession* FAsaSession = nullptr;
+  TAsaClient* FClient = nullptr;
+  int sql_lib_version = 0;
+
+  /// The statement numbers; 0 for none. After `Prepare` they are the same, and when one side drops that
+  /// statement, the other prepares its text again once it needs it.
+  esql::StatementNumber stmt_open = 0;
+  esql::StatementNumber stmt_exec = 0;
+  TAsaDescriptor sqlda_open;  ///< Points into the block: an entry for each column of each row.
+  TAsaDescriptor sqlda_openbind;
+  TAsaDescriptor sqlda_execbind;
+  TAsaDescriptor sqlda_execbindout;  ///< None for a statement without outputs.
+
+  win::AnsiString FCursorName;
   TAsaCursorType FCursorType = actDefault;
   TAsaTransIsolation FTransIsolation = atUnchanged;
   bool multi_result_set = false;
+  bool ignore_blanks = false;
   bool FStillInProc = false;
+  bool FFirstFetchOp = false;
+  bool FInBeforeClose = false;
+  bool FRowCountIsExact = false;
+  bool FPositionLost = false;   ///< A move failed, so the server's cursor may be anywhere.
+  bool FOnInsertedRow = false;  ///< The current row is the one that `Append` got back, not that at `RowPos`.
 };
 
 }  // namespace kestrune

@@ -89,9 +89,10 @@ TAsaDescriptor TAsaClient::AllocSingle(std::int16_t type, void* data, std::size_
   return descriptor;
 }
 
-void TAsaClient::FillDescriptor(TAsaDescriptor& descriptor) const {
-  Required(fill_sqlda(descriptor.get()));
+bool TAsaClient::FillDescriptor(TAsaDescriptor& descriptor) const {
+  if (!fill_sqlda(descriptor.get())) return false;
   descriptor.get_deleter().Free = &free_filled_sqlda;
+  return true;
 }
 
 }  // namespace kestrune

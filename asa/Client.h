@@ -126,14 +126,14 @@ class TAsaClient {
     RaiseHeld();
   }
 
-  // Descriptors. These raise `std::bad_alloc` when the library gives none.
+  // Descriptors. The allocators raise `std::bad_alloc` when the library gives none.
 
   TAsaDescriptor AllocDescriptor(int entries) const;
   TAsaDescriptor AllocDescriptorNoInd(int entries) const;
   /// With one entry, which is in use and points at the caller's data.
   TAsaDescriptor AllocSingle(std::int16_t type, void* data, std::size_t length) const;
-  /// Gives each used entry a data area, which is freed with the descriptor.
-  void FillDescriptor(TAsaDescriptor& descriptor) const;
+  /// Gives each used entry a data area, which is freed with the descriptor; false when the library has none.
+  bool FillDescriptor(TAsaDescriptor& descriptor) const;
 
  private:
   friend class TAsaEntryBase;

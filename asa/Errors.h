@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/Errors.h"
@@ -12,6 +13,17 @@ class EAsaException : public EVeluneException {
   using EVeluneException::EVeluneException;
 };
 
+/// An error or a warning, as the client library gives it.
+struct TAsaResult {
+  int Code;
+  std::string Message;
+  std::string State;
+};
+
+/// The code of an execution whose output did not fit its buffer. It is the layer's own, not a library's.
+inline constexpr int kAsaOutputTooLong = -20001;
+
+inline constexpr std::string_view ZELASA_ERR_OUTPUT_TOO_LONG = "The value of output \"%s\" is too long";
 inline constexpr std::string_view ZELASA_ERR_BACKUP_WRITE = "Not able to backup to the selected media.";
 inline constexpr std::string_view ZELASA_ERR_BACKUP_ABORTED = "User aborted backup operation.";
 inline constexpr std::string_view ZELASA_ERR_BACKUP_RENAMELOG = "Unable to rename local transaction log.";

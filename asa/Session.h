@@ -98,6 +98,10 @@ class TAsaSession : public TVeluneSession {
 
   // For the statements.
 
+  /// The two halves of `Check` for an error or a warning, so that clean-up calls can come between them.
+  TAsaResult ReadResult();
+  void Report(const TAsaResult& result, bool raise);
+
   /// Its entry points work while the library is loaded.
   TAsaClient& GetClient() { return FClient; }
   TAsaStatementPool& GetStatementPool() { return FStatementPool; }
@@ -144,7 +148,6 @@ class TAsaSession : public TVeluneSession {
                        std::string_view utilityConnParams);
   void EndTransaction(const TAsaEntry<decltype(esql::dbpp_commit)>& end, bool raise);
 
-  std::string FetchMessage();
   void AnnounceError(const std::string& message);
   [[noreturn]] void RaiseRecordedError();
   [[noreturn]] void RaiseOwnError(std::string_view message);

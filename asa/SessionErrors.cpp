@@ -23,30 +23,34 @@ void RestoreResult(esql::Tsqlca& area, const esql::Tsqlca& saved) {
 
 bool TAsaSession::Check(bool raise) {
   const int code = FClient.SqlCode();
+  if (code != Code::Ok && code != Code::OkWithNotice) {
+    Report(ReadResult(), raise);
+    return false;
+  }
   ++FCheckCount;
   FLastError.Code = code;
   FLastError.Text.clear();
-  if (code == Code::Ok || code == Code::OkWithNotice) return true;
-
-  const std::string message = FetchMessage();
-  const std::string state = win::FromAnsi(esql::TextOf<win::AnsiView>(FClient.Sqlca().sqlstate));
-  if (code > 0) {
-    FLastError.Text = vcl::Format("Warning: %s (%s)", {message, state});
-    return false;
-  }
-
-  FLastError.Text = vcl::Format("Error %d: %s (%s)", {code, message, state});
-  AnnounceError(message);
-  if (raise) RaiseRecordedError();
-  return false;
+  return true;
 }
 
-std::string TAsaSession::FetchMessage() {
+TAsaResult TAsaSession::ReadResult() {
+  const int code = FClient.SqlCode();
   char buffer[kMessageSize] = {};
   FClient.sqlerror_message.Holding(buffer, kMessageSize);
   win::AnsiString text(esql::TextOf<win::AnsiView>(buffer));
   TranslateChar(text, false);
-  return win::FromAnsi(text);
+  return {code, win::FromAnsi(text), win::FromAnsi(esql::TextOf<win::AnsiView>(FClient.Sqlca().sqlstate))};
+}
+
+void TAsaSession::Report(const TAsaResult& result, bool raise) {
+  ++FCheckCount;
+  if (result.Code > 0) {
+    FLastError = {vcl::Format("Warning: %s (%s)", {result.Message, result.State}), result.Code};
+    return;
+  }
+  FLastError = {vcl::Format("Error %d: %s (%s)", {result.Code, result.Message, result.State}), result.Code};
+  AnnounceError(result.Message);
+  if (raise) RaiseRecordedError();
 }
 
 /// Handlers may use the session, to roll back or to connect again. The operation that failed still has to

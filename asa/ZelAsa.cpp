@@ -4,6 +4,6 @@
 
 namespace kestrune::ZelAsa {
 
-void Register() { vcl::RegisterComponents(szVeluneLibraryName, {&TAsaSession::Class()}); }
+void Register() { vcl::RegisterComponents(szVeluneLibraryName, {&TAsaSession::Class(), &TAsaSQL::Class()}); }
 
 }  // namespace kestrune::ZelAsa

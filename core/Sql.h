@@ -297,6 +297,8 @@ class TVeluneSQL : public vcl::TComponent {
   virtual void PutFieldData(vcl::ByteSpan bytes, TVeluneFieldTypes type, const vcl::Variant& value,
                             TVeluneBlobStream* blob) = 0;
 
+  win::AnsiString FCurrOpenStatement;  ///< The prepared texts, as the client library takes them.
+  win::AnsiString FCurrExecStatement;
   TVeluneFieldDefs FFieldDefs;
   TVeluneVariableDefs FVariablesQuery;
   TVeluneVariableDefs FVariablesExecIn;
@@ -348,8 +350,6 @@ class TVeluneSQL : public vcl::TComponent {
   void ClearRow(bool isNull);
 
   TVeluneSession* FSession = nullptr;  ///< The session clears it when it goes.
-  win::AnsiString FCurrOpenStatement;
-  win::AnsiString FCurrExecStatement;
   vcl::TStrings FBlobVariables;
   int FRowsProcessed = 0;
   int FMaxFetchCount = 25;

@@ -1,0 +1,182 @@
+/// Binding host variables to a client statement, and reading its outputs back.
+
+#include <algorithm>
+
+#include "asa/AsaSqlOperation.h"
+#include "asa/ColumnTypes.h"
+#include "platform/rtl/Text.h"
+
+namespace kestrune {
+namespace {
+
+constexpr int kFirstUnicodeVersion = 10;
+
+/// After the input describe: a procedure's argument that takes no value.
+bool IsOutputOnly(const esql::Tsqlvar& entry) {
+  return (entry.GetIndicator() & (esql::kArgumentIn | esql::kArgumentOut)) == esql::kArgumentOut;
+}
+
+}  // namespace
+
+int TAsaSQL::InternalGetVariableLength(TVeluneFieldTypes type) const {
+  switch (type) {
+    case vtString:
+    case vtWideString: return kMaxStringLength + 1;
+    case vtInteger: return sizeof(std::int32_t);
+    case vtInt64: return sizeof(std::int64_t);
+    case vtFloat:
+    case vtCurrency: return sizeof(double);
+    case vtDate:
+    case vtTime:
+    case vtDateTime: return sizeof(esql::Tsqldatetime);
+    case vtBoolean: return 1;
+    case vtBinary:
+    case vtMemo:
+    case vtBlob:
+    case vtWideMemo: return esql::kMaxEntryLength;
+    default: return 0;
+  }
+}
+
+int TAsaSQL::InternalGetVariableExtType(TVeluneFieldTypes& type) {
+  type = TypeForLibrary(type);
+  switch (type) {
+    case vtString:
+    case vtMemo: return esql::Type::String;
+    case vtWideString:
+    case vtWideMemo: return esql::Type::NString;
+    case vtInteger: return esql::Type::Int;
+    case vtInt64: return esql::Type::BigInt;
+    case vtFloat:
+    case vtCurrency: return esql::Type::Double;
+    case vtDate:
+    case vtTime:
+    case vtDateTime: return esql::Type::DateTimeRecord;
+    case vtBoolean: return esql::Type::Bit;
+    case vtBinary:
+    case vtBlob: return esql::Type::Binary;
+    default: return esql::Type::None;
+  }
+}
+
+/// A library without Unicode takes wide text as 8-bit text.
+TVeluneFieldTypes TAsaSQL::TypeForLibrary(TVeluneFieldTypes type) {
+  if (type != vtWideString && type != vtWideMemo) return type;
+  InternalNeedLibrary();
+  if (sql_lib_version >= kFirstUnicodeVersion) return type;
+  return type == vtWideString ? vtString : vtMemo;
+}
+
+TAsaSQL::TVariableType TAsaSQL::InternalGetVariableTypeAndLength(const vcl::Variant& value) {
+  if (const auto* bytes = value.GetIf<vcl::TBytes>();
+      bytes && std::ssize(*bytes) > kMaxBinaryLength && std::ssize(*bytes) <= esql::kMaxEntryLength)
+    return {vtBlob, static_cast<int>(bytes->size())};  // It leaves no room for its length word.
+
+  const auto [wanted, length] = TVeluneSQL::InternalGetVariableTypeAndLength(value);
+  const TVeluneFieldTypes type = TypeForLibrary(wanted);
+  if (wanted == vtWideMemo && type == vtMemo)
+    return {type, static_cast<int>(win::ToAnsi(value.ToString()).size())};
+  return {type, length};
+}
+
+bool TAsaSQL::InternalBindOpenVariables(vcl::TStrings& blobVars) {
+  Require(GetIsPreparedOpen(), ZEL_ERR_CURS_NOT_PREPARED);
+  sqlda_openbind.reset();
+  return RunBind(blobVars, [&] {
+    if (stmt_open == 0) PrepareQuery(FCurrOpenStatement);
+    sqlda_openbind = InternalBindVariables(stmt_open, FVariablesQuery, blobVars);
+    FVariablesQuery.SetIsBound(true);
+  });
+}
+
+bool TAsaSQL::InternalBindExecVariables(vcl::TStrings& blobVars) {
+  Require(GetIsPreparedExecute(), ZEL_ERR_STMT_NOT_PREPARED);
+  sqlda_execbind.reset();
+  sqlda_execbindout.reset();
+  FVariablesExecOut.Clear();
+  return RunBind(blobVars, [&] {
+    if (stmt_exec == 0) PrepareStatement(stmt_exec, FCurrExecStatement);
+    sqlda_execbind = InternalBindVariables(stmt_exec, FVariablesExecIn, blobVars);
+    sqlda_execbindout = InternalBindOutVariables(stmt_exec, FVariablesExecOut);
+    FVariablesExecIn.SetIsBound(true);
+    FVariablesExecOut.SetIsBound(true);
+  });
+}
+
+/// A binding that fails drops its server variables, as the open or execution that would have done so won't
+/// run.
+bool TAsaSQL::RunBind(const vcl::TStrings& blobVars, auto bind) {
+  return Run([&] {
+    UndoOnFailure(
+        [&] {
+          bind();
+          FClient->RaiseHeld();
+        },
+        [&] { InternalDropBlobVariables(blobVars.GetLines()); });
+    return true;
+  });
+}
+
+/// The values go to the statement's inputs in order; an input that is left over is NULL.
+TAsaDescriptor TAsaSQL::InternalBindVariables(esql::StatementNumber& statement,
+                                              TVeluneVariableDefs& variables, vcl::TStrings& blobVars) {
+  const int count = Described(FClient->AllocDescriptor(0), &statement, esql::Describe::Input)->sqld;
+  TAsaDescriptor descriptor = Described(FClient->AllocDescriptor(count), &statement, esql::Describe::Input);
+
+  int position = 0;
+  int nextVariable = 0;
+  for (esql::Tsqlvar& entry : descriptor->Entries()) {
+    ++position;
+    TVeluneFieldDef* def = IsOutputOnly(entry) ? nullptr : variables.GetItem(nextVariable++);
+    if (def) def->SetName(NameOf(entry));
+    if (!def || def->GetDataType() == vtUnknown) {
+      entry.SetIndicator(esql::kNullIndicator);
+      continue;
+    }
+    const vcl::ByteSpan value = def->In(variables.GetBuffer());
+    if (IsBlobType(def->GetDataType())) {
+      const std::string name = vcl::Format("blobparam%d", {position});
+      InternalCreateBlobVariable(name, value, blobVars);
+      def->SetAnsiName(win::ToAnsi(name));
+      entry.sqltype = esql::Type::Variable;
+      entry.sqldata = const_cast<char*>(def->GetAnsiName().c_str());
+    } else {
+      entry.sqltype = static_cast<std::int16_t>(def->GetExtDataType());
+      entry.sqllen = static_cast<std::int16_t>(def->GetSize());
+      entry.sqldata = value.data();
+    }
+    entry.SetIndicator(0);
+  }
+  return descriptor;
+}
+
+/// Fills the empty list `variables` with the statement's outputs.
+TAsaDescriptor TAsaSQL::InternalBindOutVariables(esql::StatementNumber& statement,
+                                                 TVeluneVariableDefs& variables) {
+  const int count = Described(FClient->AllocDescriptor(0), &statement, esql::Describe::Output)->sqld;
+  if (count <= 0) return nullptr;
+  TAsaDescriptor descriptor = Described(FClient->AllocDescriptor(count), &statement, esql::Describe::Output);
+  const std::span<esql::Tsqlvar> entries = descriptor->Entries();
+
+  // Outputs are found by name, so one with a part of its name would be lost.
+  const TNames names = DescribeNames(entries, &statement, esql::kMaxEntryLength);
+  if (!names.AreWhole) {
+    Verify();
+    throw std::bad_alloc();
+  }
+  for (int i = 0; i < count; ++i)
+    InternalInitFieldDef(variables, entries[i], names.Names[i], esql::kMaxEntryLength);
+  variables.SetBufSize(variables.Size());
+  for (const TVeluneFieldDef& def : variables)
+    entries[def.GetFieldNo()].sqldata = def.In(variables.GetBuffer()).data();
+  return descriptor;
+}
+
+vcl::Variant TAsaSQL::InternalGetOutValue(const TVeluneFieldDef& def) {
+  if (sqlda_execbindout->Entries()[def.GetFieldNo()].GetIndicator() < 0) return vcl::Null;
+  vcl::ByteView bytes = def.In(FVariablesExecOut.GetBuffer());
+  if (def.GetDataType() == vtBlob) bytes = CountedBytes(bytes);
+  return GetFieldData(bytes, def.GetDataType(), nullptr);
+}
+
+}  // namespace kestrune

@@ -1,0 +1,139 @@
+/// Opening and closing the cursor, and what else it offers beside its rows.
+
+#include <algorithm>
+#include <array>
+
+#include "asa/AsaSqlOperation.h"
+#include "core/Product.h"
+
+namespace kestrune {
+namespace {
+
+std::uint16_t OptionsOf(TAsaCursorType type) {
+  switch (type) {
+    case actFixedScroll: return esql::CursorOption::FixedScroll;
+    case actInsensitive: return esql::CursorOption::Insensitive;
+    case actNoScroll: return esql::CursorOption::NoScroll;
+    case actUnique: return esql::CursorOption::Unique;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+bool TAsaSQL::InternalOpen(bool readOnly, vcl::TStrings& blobVars) {
+  // A copy, since a `BeforeOpen` handler that executes a statement empties the list.
+  const std::vector<std::string> variables = blobVars.GetLines();
+  UndoOnFailure(
+      [&] {
+        vcl::Fire(BeforeOpen, this);
+        Require(FVariablesQuery.GetIsBound(), ZEL_ERR_CURS_NOT_PREPARED);
+      },
+      [&] {
+        if (GetSessionObject() == FAsaSession && FAsaSession->GetConnected())
+          InternalDropBlobVariables(variables);
+      });
+
+  return Run([&] {
+    const TOutcome opened = OpenClientCursor(readOnly, variables);
+    // From here on the cursor counts as open whatever happens, so that `Close` closes it.
+    TVeluneSQL::InternalOpen(readOnly, blobVars);
+    StartResult(opened.Count);
+    ignore_blanks = FAsaSession->GetTrimBlanks();
+    FFirstFetchOp = true;
+    // Blobs are read from, and changes go to, the row on which the server stands.
+    FFetchCount = readOnly && !FFieldDefs.AnyBlob() ? std::max(FPreparedFetchCount, 1) : 1;
+    if (multi_result_set || FCursorType == actUnique) {
+      FClient->RaiseHeld();
+      Require(opened.Code != esql::Code::NoResultSet, ZEL_ERR_CURS_NOT_QUERY);
+      InternalDescribeOpen(readOnly);
+    }
+    FStillInProc = multi_result_set;
+    return true;
+  });
+}
+
+/// Drops the server variables in any case, and leaves no cursor behind when it fails.
+TAsaSQL::TOutcome TAsaSQL::OpenClientCursor(bool readOnly, std::span<const std::string> blobVars) {
+  const bool isolated = FTransIsolation != atUnchanged;
+  const int level = isolated ? FTransIsolation - atReadUncommitted : 0;
+  const std::uint16_t options = (readOnly ? esql::CursorOption::ReadOnly : esql::CursorOption::Updatable) |
+                                OptionsOf(FCursorType) | (isolated ? esql::CursorOption::Isolation : 0);
+  const char* cursor = FCursorName.c_str();
+  const char* program = szVeluneLibraryShortAnsiName;
+
+  TOutcome opened{};
+  UndoOnFailure(
+      [&] {
+        FClient->dbpp_declare.Holding(cursor, nullptr, program, &stmt_open, options);
+        Verify();
+        FClient->dbpp_open.Holding(cursor, nullptr, program, &stmt_open, sqlda_openbind.get(), 0, level,
+                                   options);
+        opened = Verify();
+      },
+      [&] { InternalDropBlobVariables(blobVars); });
+  UndoOnFailure([&] { InternalDropBlobVariables(blobVars); }, [&] { CloseClientCursor(); });
+  return opened;
+}
+
+void TAsaSQL::InternalClose() {
+  if (GetOpened() && !FInBeforeClose) {
+    const vcl::ScopedValue firing(FInBeforeClose, true);
+    FireReleaseEvent(BeforeClose);
+  }
+  if (!GetOpened()) return TVeluneSQL::InternalClose();
+  CloseCursor();
+  FireReleaseEvent(AfterClose);
+}
+
+/// Closing reports nothing.
+void TAsaSQL::CloseCursor() {
+  CloseClientCursor();
+  if (AutoCommits()) {
+    FClient->dbpp_commit.Quietly(nullptr);
+    if (FClient->SqlCode() < 0) RollBackFailedCommit();
+  }
+  FStillInProc = false;
+  TVeluneSQL::InternalClose();
+}
+
+void TAsaSQL::CloseClientCursor() {
+  CallToRelease(*FClient, [&] { FClient->dbpp_close.Quietly(FCursorName.c_str()); });
+}
+
+bool TAsaSQL::GetResumable() const { return multi_result_set && sql_lib_version > 5; }
+
+bool TAsaSQL::Resume() {
+  Require(GetOpened(), ZEL_ERR_CURS_NOT_OPENED);
+  return Run([&] {
+    const bool wasInProc = std::exchange(FStillInProc, false);
+    FClient->dbpp_resume.Holding(FCursorName.c_str());
+    const TOutcome resumed = Verify();
+    StartResult(resumed.Count);
+    if (resumed.Code == esql::Code::NoResultSet) {
+      ShowNoRow();
+      FBOF = FEOF = true;
+      return false;
+    }
+    InternalDescribeOpen(FReadOnly);
+    FStillInProc = wasInProc;
+    return FetchFollowing();
+  });
+}
+
+std::string TAsaSQL::Explain() {
+  constexpr int kPlanLength = 300;
+  Require(GetOpened(), ZEL_ERR_CURS_NOT_OPENED);
+  std::string plan;
+  Run([&] {
+    std::array<std::byte, kPlanLength + 1> text{};
+    const TAsaDescriptor descriptor = FClient->AllocSingle(esql::Type::String, text.data(), kPlanLength);
+    FClient->dbpp_explain.Holding(FCursorName.c_str(), 0, descriptor.get());
+    VerifySuccess();
+    plan = FromClient(vcl::AnsiOf(vcl::UpToZero(text)));
+    return true;
+  });
+  return plan;
+}
+
+}  // namespace kestrune

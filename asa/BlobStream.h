@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/BlobStream.h"
+
+namespace kestrune {
+
+/// A blob column of a `TAsaSQL`'s current row, which it loads through the client library.
+class TAsaBlobStream : public TVeluneBlobStream {
+ public:
+  using TVeluneBlobStream::TVeluneBlobStream;
+
+  bool IsWideMemo() const override;
+
+ protected:
+  std::optional<vcl::TBytes> InternalLoad() override;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <algorithm>
+
+#include "core/FieldDefs.h"
+#include "platform/esql/Records.h"
+
+namespace kestrune {
+
+/// The longest text, in bytes, that a row or a host variable holds; a longer one is a memo.
+inline constexpr int kMaxStringLength = 8192;
+/// The longest byte string that one descriptor entry holds after its length word; a longer one is a blob.
+inline constexpr int kMaxBinaryLength = esql::kMaxEntryLength - sizeof(std::uint16_t);
+
+/// The bytes that the length word at the start of `area` counts.
+inline vcl::ByteView CountedBytes(vcl::ByteView area) {
+  const vcl::ByteView room = area.subspan(sizeof(std::uint16_t));
+  return room.first(std::min<std::size_t>(vcl::Load<std::uint16_t>(area), room.size()));
+}
+
+/// The field type of a described column or output, and the form in which it is fetched. `longLength` is the
+/// room that a memo or blob gets.
+///
+/// Decimals travel as doubles, and an unsigned value above the signed range does not fit its field type.
+TVeluneFieldAttributes AttributesOf(const esql::Tsqlvar& entry, int longLength);
+
+}  // namespace kestrune
