@@ -17,7 +17,7 @@ class TLifetime {
   TLifetime() = default;
   TLifetime(const TLifetime&) = delete;
   TLifetime& operator=(const TLifetime&) = delete;
-  inline ~TLifetime();
+  ~TLifetime();
 
  private:
   friend class TWatch;
@@ -28,9 +28,8 @@ class TLifetime {
 /// Stands on the stack of such an operation. Unlike a `TLink`, it is cheap enough for every row.
 class TWatch {
  public:
-  explicit TWatch(TLifetime& lifetime) : FLifetime(&lifetime), FOuter(lifetime.FInnermost) {
-    lifetime.FInnermost = this;
-  }
+  /// Not inline, where GCC 12 would take the stored address for one that dangles.
+  explicit TWatch(TLifetime& lifetime);
   TWatch(const TWatch&) = delete;
   TWatch& operator=(const TWatch&) = delete;
   ~TWatch() {
@@ -52,10 +51,6 @@ class TWatch {
   mutable TLifetime* FLifetime;
   TWatch* FOuter;
 };
-
-TLifetime::~TLifetime() {
-  for (TWatch* watch = FInnermost; watch; watch = watch->FOuter) watch->FLifetime = nullptr;
-}
 
 /// Objects to be told of something. Telling one may add or remove others, or destroy the list.
 template <class T>
