@@ -4,7 +4,6 @@
 
 #include "embedded/Registry.h"
 #include "embedded/Workspace.h"
-#include "platform/windows/Collation.h"
 
 namespace embedded {
 namespace {
@@ -14,12 +13,6 @@ namespace {
 constexpr int kStepsBetweenChecks = 4000;
 
 constexpr int kLongestLockPauseMs = 10;
-
-int CompareByLocale(void*, int aSize, const void* a, int bSize, const void* b) noexcept {
-  return win::CompareString({static_cast<const char*>(a), static_cast<std::size_t>(aSize)},
-                            {static_cast<const char*>(b), static_cast<std::size_t>(bSize)},
-                            win::Case::Ignore);
-}
 
 }  // namespace
 
@@ -51,8 +44,7 @@ void Connection::ConfigureDatabase() {
         return !guarded || SparesUsers(action, first, second, schema) ? SQLITE_OK : SQLITE_DENY;
       },
       this);
-  FDatabase.Check(sqlite3_create_collation(handle, std::string(kLocaleCollation).c_str(), SQLITE_UTF8,
-                                           nullptr, CompareByLocale));
+  OfferCollations(FDatabase);
   FDatabase.Execute("pragma foreign_keys = on");
 }
 

@@ -8,6 +8,7 @@
 #include "embedded/Alerts.h"
 #include "embedded/Backup.h"
 #include "embedded/Caller.h"
+#include "embedded/Collation.h"
 #include "embedded/Engine.h"
 #include "embedded/Options.h"
 #include "embedded/Sqlite.h"
@@ -16,9 +17,6 @@
 namespace embedded {
 
 class Workspace;
-
-/// The collation that ignores case and sorts by the user's locale.
-inline constexpr std::string_view kLocaleCollation = "locale";
 
 /// One user's connection to one database file, for one thread at a time. Whatever runs or waits in it ends
 /// with an `Error` when the request is cancelled or the database is stopped.

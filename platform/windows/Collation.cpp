@@ -17,8 +17,6 @@
 namespace win {
 namespace {
 
-constexpr const char* kRootLocale = "root";
-
 int Sign(int number) { return (number > 0) - (number < 0); }
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -28,7 +26,7 @@ char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a
 const char* CaseLocale() {
   const icu::Locale& user = icu::Locale::getDefault();
   const std::string_view language = user.getLanguage();
-  return language == "tr" || language == "az" ? kRootLocale : user.getName();
+  return language == "tr" || language == "az" ? "" : user.getName();
 }
 
 std::shared_ptr<const UCollator> OpenCollator(const std::string& order, UColAttributeValue strength) {
@@ -52,7 +50,7 @@ std::string FindUserSortOrder() {
   ucol_getFunctionalEquivalent(name.data(), name.size() - 1, "collation", uloc_getDefault(), nullptr,
                                &status);
   // The C locale would order by code point, with B before a.
-  return U_FAILURE(status) || std::string_view(name.data()) == "en_US_POSIX" ? kRootLocale : name.data();
+  return U_FAILURE(status) || std::string_view(name.data()) == "en_US_POSIX" ? kCommonSortOrder : name.data();
 }
 
 /// The character at `position` without its case. A malformed byte gives a value of its own beyond Unicode.

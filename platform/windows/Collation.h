@@ -17,8 +17,10 @@ enum class Case { Sensitive, Ignore };
 /// more than case are never equal.
 int CompareString(std::string_view a, std::string_view b, Case mode);
 
-/// The name of the order that `CompareString` follows: "root", which most languages share, or one such as
-/// "sv".
+/// The name of the order that most languages share.
+inline constexpr const char* kCommonSortOrder = "root";
+
+/// The name of the order that `CompareString` follows: the common one, or one such as "sv".
 const std::string& UserSortOrder();
 
 /// A sort order by its name, for stored data that must keep its order whoever reads it.

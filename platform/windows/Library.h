@@ -7,7 +7,8 @@
 namespace win {
 
 /// The absolute path of the library `file`: as named when it has a folder, else beside the program, beside
-/// Kestrune's own libraries or along the system's library path. The current directory is not searched.
+/// the library that holds this code, in ../lib from the program, along LD_LIBRARY_PATH or in the system's
+/// folders. The current directory is not searched, nor a folder that is relative to it.
 std::optional<std::string> SearchPath(const std::string& file);
 
 /// A loaded shared library, unloaded with this object; empty by default.
