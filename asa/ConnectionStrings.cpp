@@ -27,13 +27,15 @@ TAsaConnectionStrings::TAsaConnectionStrings(TAsaSession& session)
   RequireSingleValue(session, "LoginPassword", session.GetLoginPassword());
   RequireSingleValue(session, "LoginEngineName", session.GetLoginEngineName());
   RequireSingleValue(session, "LoginDatabase", session.GetLoginDatabase());
+  RequireSingleValue(session, "DatabaseName", session.GetDatabaseName());
 
   const std::string prefix = ZelExtractFilePrefix(session.GetLoginDatabase());
   FEngine = Piece("eng", session.GetLoginEngineName());
   if (FEngine.empty()) FEngine = Piece("eng", prefix);
   FFile = Piece("dbf", session.GetLoginDatabase());
   FBareFile = Piece("dbf", vcl::ExtractFileName(session.GetLoginDatabase()));
-  FName = Piece("dbn", prefix);
+  FName = Piece("dbn", session.GetDatabaseName());
+  if (FName.empty()) FName = Piece("dbn", prefix);
   FUser = Piece("uid", session.GetLoginUser());
   FPassword = Piece("pwd", session.GetLoginPassword());
 }

@@ -33,6 +33,9 @@ class TAsaSession : public TVeluneSession {
   /// When blank, the engine is named after the database file.
   const std::string& GetLoginEngineName() const { return FLoginEngineName; }
   void SetLoginEngineName(std::string_view value) { FLoginEngineName = value; }
+  /// When blank, so is the database. For the driver's connect strings; forms don't store it.
+  const std::string& GetDatabaseName() const { return FDatabaseName; }
+  void SetDatabaseName(std::string_view value) { FDatabaseName = value; }
   /// Further connection parameters, as free text.
   const std::string& GetClientParams() const { return FClientParams; }
   void SetClientParams(std::string_view value) { FClientParams = value; }
@@ -159,6 +162,7 @@ class TAsaSession : public TVeluneSession {
   unsigned FCheckCount = 0;  ///< Tells whether a handler has used the session.
 
   std::string FLoginEngineName;
+  std::string FDatabaseName;
   std::string FClientParams;
   std::string FServerParams;
   TAsaServerType FServerType = stClient;
