@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kPagesBetweenChecks = 256;
 constexpr std::string_view kLogSuffix = "-log";
+constexpr std::string_view kWalSuffix = "-wal";
 constexpr std::size_t kLongestName = sizeof(esql::Tsqlca::sqlerrmc);
 
 /// Reads through a connection of its own, which sees nothing that is uncommitted.
@@ -50,6 +51,7 @@ Backup::Backup(Connection& connection) {
       win::ToAnsi(std::filesystem::path(connection.GetAttachment().GetFile()).filename().string());
   FFileName.assign(name.data(), std::min(name.size(), kLongestName));
   FLogName = FFileName.substr(0, kLongestName - kLogSuffix.size() - 1).append(kLogSuffix);
+  if (name.size() + kWalSuffix.size() <= kLongestName) FWalName = FFileName + std::string(kWalSuffix);
 }
 
 std::size_t Backup::ReadPage(std::uint32_t page, std::span<std::byte, kPageSize> buffer) const {

@@ -15,9 +15,19 @@ const Backup& RunningBackup(Connection& connection) {
   return *backup;
 }
 
+/// Empty when the backup has no such file.
+std::string_view NameOf(const Backup& backup, std::int32_t file) {
+  switch (file) {
+    case kDatabaseFile: return backup.GetFileName();
+    case esql::kExtraFile: return backup.GetWalName();
+    case esql::kLogFile: return backup.GetLogName();
+    default: return {};
+  }
+}
+
 Outcome OpenFile(const Backup& backup, std::int32_t file, esql::Tsqlca& sqlca) {
-  if (file != kDatabaseFile && file != esql::kLogFile) return {Code::NoRow};
-  const std::string& name = file == kDatabaseFile ? backup.GetFileName() : backup.GetLogName();
+  const std::string_view name = NameOf(backup, file);
+  if (name.empty()) return {Code::NoRow};
   std::ranges::fill(sqlca.sqlerrmc, '\0');
   sqlca.sqlerrml = static_cast<std::int16_t>(name.copy(sqlca.sqlerrmc, sizeof sqlca.sqlerrmc));
   return {.count = file == kDatabaseFile ? backup.GetPageCount() : 0};

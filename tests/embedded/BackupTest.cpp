@@ -89,7 +89,8 @@ TEST(Backup, HasOneFileAndAnEmptyLogAndDeletesNoFile) {
   EXPECT_EQ(Backup(client, BackupOp::ReadPage, 0, 0, small.Get()), Code::BadDescriptor);
   EXPECT_EQ(Backup(client, BackupOp::ReadPage, 0, 1000, page.Get()), Code::BadArgument);
   EXPECT_EQ(Backup(client, BackupOp::OpenFile, 1), Code::NoRow);
-  EXPECT_EQ(Backup(client, BackupOp::OpenFile, esql::kExtraFile), Code::NoRow);
+  EXPECT_EQ(Backup(client, BackupOp::OpenFile, esql::kExtraFile), Code::Ok);
+  EXPECT_EQ(client.GetCount(), 0);
   EXPECT_EQ(Backup(client, BackupOp::OpenFile, esql::kLogFile), Code::Ok);
   EXPECT_EQ(client.GetCount(), 0);
 

@@ -2,14 +2,13 @@
 
 /// Drives the embedded database as any caller does: loaded by its file name, through its entry points alone.
 
-#include <sys/types.h>
-
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "embedded/Error.h"
 #include "platform/esql/EntryPoints.h"
+#include "tests/support/Process.h"
 #include "tests/support/Testing.h"
 
 /// The library's entry point of that name, with its type.
@@ -72,25 +71,5 @@ class Client {
 
   esql::Tsqlca sqlca{};
 };
-
-/// Runs `body` in another process. Start it before this one opens a database or a thread: neither survives a
-/// fork.
-class Process {
- public:
-  explicit Process(const std::function<void()>& body);
-  Process(const Process&) = delete;
-  ~Process() { Kill(); }
-
-  /// Waits for its end; true when none of its expectations failed.
-  bool Succeeds();
-  void Kill();
-
- private:
-  pid_t FId;
-};
-
-/// Lets processes take turns: `Await` returns once any of them has called `Signal` with that name.
-void Signal(const std::string& name);
-void Await(const std::string& name);
 
 }  // namespace test
