@@ -1,9 +1,13 @@
 #pragma once
 
+/// A user who presses real keys and buttons in Qt's windows, which need no screen.
+
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 
 #include "platform/qt/Display.h"
@@ -11,55 +15,65 @@
 
 namespace test {
 
-/// A Qt application without a screen, and a user who presses real keys and buttons in its windows.
-class QtUser : public testing::Test {
+/// The command line of a Qt program that runs without a screen.
+struct OffscreenArguments {
+  char Program[5] = "test";
+  char Option[10] = "-platform";
+  char Platform[10] = "offscreen";
+  std::array<char*, 4> Values = {Program, Option, Platform, nullptr};
+  int Count = 3;
+};
+
+/// For tests that run inside an application with the Qt display installed.
+class QtTest : public testing::Test {
  protected:
-  QtUser() { vcl::InstallQt(); }
-
-  /// Runs `user` inside the next modal window's event loop, once that is active. Should he leave the window
-  /// open, the test fails and it is closed for him.
-  static void InNextWindow(const std::function<void(QWidget&)>& user) {
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, [poll, user, former = QApplication::activeModalWidget()] {
-      QWidget* window = QApplication::activeModalWidget();
-      if (!window || window == former || window != QApplication::activeWindow()) return;
-      poll->stop();
-      user(*window);
-      EXPECT_FALSE(window->isVisible()) << "The window was left open";
-      window->hide();
-    });
-    poll->start();
-  }
-
-  /// Keys go to whichever widget has the focus.
-  static void Type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
-  static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-  }
-  static void Click(QWidget& widget) {
-    QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(8, widget.height() / 2));
-  }
-
-  template <class Widget = QWidget>
-  static Widget& Find(QWidget& window, const QString& name = {}) {
-    auto* widget = window.findChild<Widget*>(name);
-    if (!widget) qFatal("There is no widget named %s", qUtf8Printable(name));
-    return *widget;
-  }
-
-  /// After a window above it has closed.
-  static void Reactivate(QWidget& window) {
-    window.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&window, 60'000));
-  }
+  QtTest() { vcl::InstallQt(); }
 
  private:
-  char FProgram[5] = "test";
-  char FOption[10] = "-platform";
-  char FPlatform[10] = "offscreen";
-  char* FArguments[3] = {FProgram, FOption, FPlatform};
-  int FArgumentCount = 3;
-  QApplication FApplication{FArgumentCount, FArguments};
+  OffscreenArguments FArguments;
+  QApplication FApplication{FArguments.Count, FArguments.Values.data()};
 };
+
+/// Runs `user` from the event loop once a window that is not on the screen now has become active. Should he
+/// leave it open, the test fails and it is closed for him.
+inline void InNextWindow(const std::function<void(QWidget&)>& user) {
+  QList<QPointer<QWidget>> shown;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible()) shown << window;
+  auto* poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, [poll, user, shown] {
+    QWidget* window = QApplication::activeWindow();
+    if (!window || !window->isVisible() || shown.contains(window)) return;
+    poll->stop();
+    user(*window);
+    EXPECT_FALSE(window->isVisible()) << "A window was left open: " << window->windowTitle().toStdString();
+    window->close();
+  });
+  poll->start();
+}
+
+/// Without a window manager, nobody else does this when a window above has closed.
+inline void Reactivate(QWidget& window) {
+  window.activateWindow();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 60'000));
+}
+
+/// Keys go to whichever widget has the focus.
+inline void Type(const QString& text) {
+  for (const QChar key : text) QTest::keyClicks(QApplication::focusWidget(), key);
+}
+inline void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+  QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+inline void Click(QWidget& widget) {
+  QTest::mouseClick(&widget, Qt::LeftButton, {}, {8, widget.height() / 2});
+}
+
+template <class Widget = QWidget>
+Widget& Find(QWidget& window, const QString& name = {}) {
+  auto* widget = window.findChild<Widget*>(name);
+  if (!widget) qFatal("There is no widget named %s", qUtf8Printable(name));
+  return *widget;
+}
 
 }  // namespace test

@@ -17,9 +17,10 @@
 namespace vcl {
 namespace {
 
+using namespace test;
 using testing::ElementsAre;
 
-class QtDisplay : public test::QtUser {
+class QtDisplay : public QtTest {
  protected:
   static void ClickLine(QListWidget& list, int line, bool twice = false) {
     list.scrollToItem(list.item(line));
@@ -28,7 +29,7 @@ class QtDisplay : public test::QtUser {
     if (twice) QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, place);
   }
 
-  test::SampleForm form;
+  SampleForm form;
 };
 
 TEST_F(QtDisplay, PassesKeysToTheControlsInTabOrderAndEnterToTheDefaultButton) {
@@ -149,7 +150,7 @@ TEST_F(QtDisplay, OpensAFolderOnADoubleClick) {
     window.close();
   });
   form.ShowModal();
-  EXPECT_EQ(folders.GetDirectory(), test::PathOf("data"));
+  EXPECT_EQ(folders.GetDirectory(), PathOf("data"));
 }
 
 TEST_F(QtDisplay, ChoosesAFile) {
@@ -157,7 +158,7 @@ TEST_F(QtDisplay, ChoosesAFile) {
   TOpenDialog dialog;
   dialog.SetFilter("Databases (*.db)|*.db|All Files (*.*)|*.*");
   dialog.SetOptions({ofNoChangeDir, ofFileMustExist});
-  dialog.SetFileName(test::PathOf("old.db"));
+  dialog.SetFileName(PathOf("old.db"));
   InNextWindow([](QWidget& window) {
     EXPECT_THAT(dynamic_cast<QFileDialog&>(window).nameFilters(),
                 ElementsAre("Databases (*.db)", "All Files (*)"));
@@ -167,7 +168,7 @@ TEST_F(QtDisplay, ChoosesAFile) {
     QTest::keyClick(&name, Qt::Key_Return);
   });
   EXPECT_TRUE(dialog.Execute());
-  EXPECT_EQ(dialog.GetFileName(), test::PathOf("shop.db"));
+  EXPECT_EQ(dialog.GetFileName(), PathOf("shop.db"));
 }
 
 TEST_F(QtDisplay, RunsWhatAWorkerThreadHandsOver) {
