@@ -46,6 +46,10 @@ class TAsaSQL : public TVeluneSQL {
   bool GetResumable() const;
   void SetResumable(bool value) { multi_result_set = value; }
 
+  /// A procedure's output-only arguments take no parameter value. With this set before the first execution,
+  /// the caller gives one for every placeholder, and theirs are passed over.
+  void SetValuePerPlaceholder(bool value) { FValuePerPlaceholder = value; }
+
   /// Runs a text once, without host variables and without touching the prepared sides.
   bool ExecuteImmediate(std::string_view sql);
 
@@ -210,6 +214,7 @@ class TAsaSQL : public TVeluneSQL {
   win::AnsiString FCursorName;
   TAsaCursorType FCursorType = actDefault;
   TAsaTransIsolation FTransIsolation = atUnchanged;
+  bool FValuePerPlaceholder = false;
   bool multi_result_set = false;
   bool ignore_blanks = false;
   bool FStillInProc = false;

@@ -127,7 +127,8 @@ TAsaDescriptor TAsaSQL::InternalBindVariables(esql::StatementNumber& statement,
   int nextVariable = 0;
   for (esql::Tsqlvar& entry : descriptor->Entries()) {
     ++position;
-    TVeluneFieldDef* def = IsOutputOnly(entry) ? nullptr : variables.GetItem(nextVariable++);
+    TVeluneFieldDef* def = IsOutputOnly(entry) ? nullptr : variables.GetItem(nextVariable);
+    if (!IsOutputOnly(entry) || FValuePerPlaceholder) ++nextVariable;
     if (def) def->SetName(NameOf(entry));
     if (!def || def->GetDataType() == vtUnknown) {
       entry.SetIndicator(esql::kNullIndicator);
