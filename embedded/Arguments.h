@@ -6,12 +6,22 @@
 #include <string>
 #include <string_view>
 
-#include "platform/esql/Records.h"
+#include "embedded/Error.h"
+#include "platform/esql/EntryPoints.h"
 
 namespace embedded {
 
 /// A zero-terminated argument; none is empty.
 std::string TextFrom(const char* argument);
+
+/// A cursor's name, which is only ever compared; none is empty.
+inline std::string_view NameFrom(const char* argument) { return argument ? argument : ""; }
+
+/// Throws when there is none.
+inline esql::StatementNumber NumberFrom(const esql::StatementNumber* argument) {
+  if (!argument) throw Error(Code::UnknownStatement, "The call has no statement number");
+  return *argument;
+}
 
 /// Without the blanks at both ends.
 std::string_view Trim(std::string_view text);

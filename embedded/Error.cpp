@@ -46,6 +46,8 @@ constexpr CodeInfo kCodes[] = {
     {Code::Syntax, "42000", "Syntax error"},
     {Code::NotFound, "42704", "Object not found"},
     {Code::AlreadyExists, "42710", "The object already exists"},
+    {Code::SchemaChanged, "55000", "The statement's columns have changed; prepare it again"},
+    {Code::TooManyRows, "21000", "The query gives more than one row"},
 
     {Code::NotUnique, "23505", "The key is not unique"},
     {Code::NotNull, "23502", "The column cannot be NULL"},

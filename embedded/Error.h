@@ -34,6 +34,8 @@ enum : std::int32_t {
   Syntax = -1030,
   NotFound = -1031,  ///< A table, column, function, procedure, variable or user.
   AlreadyExists = -1032,
+  SchemaChanged = -1033,
+  TooManyRows = -1034,
 
   NotUnique = -1040,
   NotNull = -1041,

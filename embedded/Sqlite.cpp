@@ -44,6 +44,7 @@ Error SqliteError(sqlite3* database, int result) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB: return {Code::Corrupt, message};
     case SQLITE_FULL: return {Code::DiskFull, message};
+    case SQLITE_SCHEMA: return Error(Code::SchemaChanged);
     case SQLITE_BUSY: return Error(Code::Locked);
     case SQLITE_INTERRUPT: return Error(Code::Interrupted);
     case SQLITE_NOMEM: return Error(Code::OutOfMemory);
@@ -63,6 +64,8 @@ std::string_view SqliteStatement::GetText(int column) const {
 
 void SqliteStatement::FailStep(int result) {
   sqlite3* database = sqlite3_db_handle(Get());
+  if (result == SQLITE_ERROR)
+    result = sqlite3_reset(Get());  // Only this tells why a strict statement failed.
   const Error error = SqliteError(database, result);
   Reset();
   // An interrupted write takes its transaction with it, except when the interrupt falls on its very last
@@ -80,11 +83,10 @@ SqliteDatabase::SqliteDatabase(const std::string& path, int flags) {
   Check(result);
 }
 
-SqliteStatement SqliteDatabase::Compile(std::string_view sql) {
+SqliteStatement SqliteDatabase::Compile(std::string_view sql, decltype(&sqlite3_prepare) prepare) {
   if (sql.size() > std::numeric_limits<int>::max()) throw Error(Code::TooLong, "The statement is too long");
   sqlite3_stmt* handle = nullptr;
-  if (!sql.empty())
-    Check(sqlite3_prepare_v2(Get(), sql.data(), static_cast<int>(sql.size()), &handle, nullptr));
+  if (!sql.empty()) Check(prepare(Get(), sql.data(), static_cast<int>(sql.size()), &handle, nullptr));
   return SqliteStatement(handle);
 }
 

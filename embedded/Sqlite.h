@@ -76,11 +76,14 @@ class SqliteDatabase {
   /// The first statement of `sql` (empty when there is none), with `values` bound to its parameters.
   template <class... Values>
   SqliteStatement Prepare(std::string_view sql, const Values&... values) {
-    SqliteStatement statement = Compile(sql);
+    SqliteStatement statement = Compile(sql, sqlite3_prepare_v2);
     [[maybe_unused]] int parameter = 0;
     (statement.Bind(++parameter, values), ...);
     return statement;
   }
+
+  /// A statement that SQLite does not adapt to a changed schema: its first step fails with `SchemaChanged`.
+  SqliteStatement PrepareStrict(std::string_view sql) { return Compile(sql, sqlite3_prepare); }
 
   /// Runs one statement to its end.
   template <class... Values>
@@ -95,7 +98,7 @@ class SqliteDatabase {
   }
 
  private:
-  SqliteStatement Compile(std::string_view sql);
+  SqliteStatement Compile(std::string_view sql, decltype(&sqlite3_prepare) prepare);
 
   struct Close {
     void operator()(sqlite3* handle) const { sqlite3_close_v2(handle); }

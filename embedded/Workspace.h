@@ -1,14 +1,68 @@
 #pragma once
 
-namespace embedded {
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
-class Connection;
+#include "embedded/cursor/Cursor.h"
+#include "embedded/statement/Statement.h"
+
+namespace embedded {
 
 /// The SQL side of a connection: its statements, cursors and variables. It is made once the login is
 /// accepted, and goes before the database closes. Changes that making it needs are committed.
 class Workspace {
  public:
-  explicit Workspace(Connection&) {}
+  explicit Workspace(Connection& connection);
+
+  /// Gives the statement's number, which is `wanted` if that one is free.
+  esql::StatementNumber Prepare(std::string text, esql::StatementNumber wanted);
+  /// Its cursors go with it.
+  void Drop(esql::StatementNumber number);
+  const Description& Describe(esql::StatementNumber number);
+  std::vector<Input> DescribeInputs(esql::StatementNumber number);
+  Outcome Execute(esql::StatementNumber number, esql::Tsqlda* inputs, esql::Tsqlda* outputs);
+  Outcome ExecuteImmediate(std::string text);
+
+  /// Declaring or opening a cursor that is open closes it first.
+  void Declare(std::string_view cursor, esql::StatementNumber number);
+  Outcome Open(std::string_view cursor, esql::Tsqlda* inputs, bool updatable);
+  /// These throw unless the cursor is open.
+  Cursor& GetCursor(std::string_view cursor);
+  std::span<const Column> DescribeCursor(std::string_view cursor);
+  /// For rows to travel in a descriptor, the columns must be those that the caller was last told of.
+  Cursor& GetDescribedCursor(std::string_view cursor);
+
+ private:
+  struct Prepared {
+    explicit Prepared(std::string sql) : text(std::move(sql)), statement(ParseStatement(text.GetTokens())) {}
+
+    SqlText text;
+    std::unique_ptr<Statement> statement;
+    Description described;  ///< As the caller was last told.
+  };
+
+  struct Declared {
+    esql::StatementNumber statement;
+    Cursor cursor;
+    bool misdescribed = false;
+  };
+
+  Prepared& GetPrepared(esql::StatementNumber number);
+  Declared& GetDeclared(std::string_view cursor);
+  Declared& GetOpen(std::string_view cursor);
+  Execution NewExecution(Results& results) { return {FConnection, FSchema, FVariables, results}; }
+  std::span<const Value> ReadInputs(const Prepared& prepared, esql::Tsqlda* inputs);
+  Outcome Execute(Prepared& prepared, esql::Tsqlda* inputs, esql::Tsqlda* outputs);
+
+  Connection& FConnection;
+  Schema FSchema;
+  Variables FVariables;
+  std::vector<std::unique_ptr<Prepared>> FStatements;  ///< By number; none has 0.
+  std::map<std::string, Declared, std::less<>> FCursors;
+  std::vector<Value> FInputs;
+  std::vector<std::string> FInputBuffers;
 };
 
 }  // namespace embedded

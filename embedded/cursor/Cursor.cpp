@@ -1,0 +1,106 @@
+#include "embedded/cursor/Cursor.h"
+
+#include <algorithm>
+
+#include "embedded/values/HostValues.h"
+
+namespace embedded {
+
+Outcome Cursor::Open() {
+  FOpen = true;
+  return Enter(0);
+}
+
+Outcome Cursor::Resume() { return Enter(FSetIndex + 1); }
+
+void Cursor::Close() {
+  FOpen = false;
+  FResults.Clear();
+  Enter(0);
+}
+
+Outcome Cursor::Enter(std::size_t set) {
+  FSetIndex = set;
+  FSet = set < FResults.GetCount() ? &FResults[set] : nullptr;
+  FPosition = 0;
+  FChanged.clear();
+  FInserted.reset();
+  FLongValue.reset();
+  if (!FSet) return {Code::NoResultSet};
+  FRow.resize(FSet->rows.GetWidth());
+  return {Code::Ok, static_cast<std::int32_t>(FSet->rows.GetCount())};
+}
+
+Outcome Cursor::Fetch(esql::FetchOp op, std::int32_t offset, esql::Tsqlda* descriptor, std::size_t rows,
+                      bool lock) {
+  const bool relative = op == esql::FetchOp::Relative;
+  if (!relative && op != esql::FetchOp::Absolute) throw Error(Code::BadArgument, "Unknown kind of fetch");
+  if (rows == 0) throw Error(Code::BadArgument, "A fetch needs room for one row at least");
+  if (!FSet) return {Code::NoRow};
+  const std::vector<Column>& columns = FSet->query->columns;
+  const std::span<esql::Tsqlvar> entries =
+      descriptor ? EntriesOf(descriptor, rows * columns.size()) : std::span<esql::Tsqlvar>();
+
+  const auto end = static_cast<std::int64_t>(FSet->rows.GetCount()) + 1;
+  const std::int64_t first = offset + (relative ? FPosition : offset < 0 ? end : 0);
+  if (lock && HasRow(first)) FConnection.BeginWrite();
+  FInserted.reset();
+  FLongValue.reset();
+
+  const bool again = lock || (descriptor && relative && offset == 0);
+  if (!HasRow(first) || (again && FSet->keyed && !ReadAgain(first))) {
+    FPosition = std::clamp<std::int64_t>(first, 0, end);
+    return {Code::NoRow};
+  }
+  const std::int64_t count = descriptor ? std::min<std::int64_t>(rows, end - first) : 1;
+  for (std::int64_t i = 0; descriptor && i < count; ++i) {
+    Load(first + i);
+    WriteRow(entries.subspan(i * columns.size()), FRow, columns, Cutting::LongValues);
+  }
+  FPosition = first + count - 1;
+  return {Code::Ok, static_cast<std::int32_t>(count)};
+}
+
+Outcome Cursor::GetData(std::size_t column, std::int32_t offset, esql::Tsqlda* descriptor) {
+  const esql::Tsqlvar& entry = EntriesOf(descriptor, 1).front();
+  if (!LoadCurrent()) return {Code::NoRow};
+  const std::vector<Column>& columns = FSet->query->columns;
+  if (column >= columns.size() || offset < 0)
+    throw Error(Code::BadArgument, "There is no such column or offset");
+
+  if (!FLongValue || FLongValue->column != column) {
+    FLongValue.reset();
+    FLongValue = {column, BytesOf(FRow[column], columns[column].type, FLongBuffer)};
+  }
+  const std::string_view bytes = FLongValue->bytes;
+  const bool whole = WritePiece(entry, bytes.substr(std::min<std::size_t>(offset, bytes.size())));
+  if (FRow[column].IsNull()) entry.SetIndicator(esql::kNullIndicator);
+  return {whole ? Code::Ok : Code::Truncated};
+}
+
+bool Cursor::HasRow(std::int64_t number) const {
+  return FSet && number > 0 && number <= static_cast<std::int64_t>(FSet->rows.GetCount());
+}
+
+void Cursor::Load(std::int64_t number) {
+  if (const auto changed = FChanged.find(number); changed != FChanged.end())
+    Load(changed->second);
+  else
+    FSet->rows.Read(number - 1, FRow);
+}
+
+void Cursor::Load(const ChangedRow& row) {
+  std::ranges::transform(row.values, FRow.begin(), &OwnedValue::Get);
+}
+
+bool Cursor::LoadCurrent() {
+  if (FInserted)
+    Load(*FInserted);
+  else if (HasRow(FPosition))
+    Load(FPosition);
+  else
+    return false;
+  return true;
+}
+
+}  // namespace embedded

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "embedded/Client.h"
+#include "embedded/cursor/RowEditor.h"
+#include "embedded/values/Variables.h"
+
+namespace embedded {
+
+/// A position in the kept results of a statement. It holds no lock and outlives transactions. A call that
+/// fails leaves it where it was.
+class Cursor {
+ public:
+  Cursor(Connection& connection, Variables& variables) : FConnection(connection), FVariables(variables) {}
+
+  /// To open the cursor, close it, have a statement fill these, and call `Open`.
+  Results& GetResults() { return FResults; }
+  Outcome Open();
+  Outcome Resume();
+  void Close();
+  bool IsOpen() const { return FOpen; }
+
+  /// Of the present result set; none when no set is left.
+  const Translation* GetQuery() const { return FSet ? FSet->query.get() : nullptr; }
+
+  /// Moves and, with a descriptor, gives up to `rows` rows from there on. It then stands on the last of them.
+  Outcome Fetch(esql::FetchOp op, std::int32_t offset, esql::Tsqlda* descriptor, std::size_t rows, bool lock);
+  Outcome GetData(std::size_t column, std::int32_t offset, esql::Tsqlda* descriptor);
+
+  Outcome Update(esql::Tsqlda* changes);
+  Outcome Delete();
+  Outcome Insert(esql::Tsqlda* values, esql::Tsqlda* inserted);
+
+ private:
+  /// A row that takes the place of a kept one, or was inserted.
+  struct ChangedRow {
+    Row values;
+    bool deleted = false;  ///< By this cursor. Its key may since have gone to another row.
+  };
+
+  /// The bytes that the pieces of a long value are taken from.
+  struct LongValue {
+    std::size_t column;
+    std::string_view bytes;
+  };
+
+  Outcome Enter(std::size_t set);
+  bool HasRow(std::int64_t number) const;
+  void Load(std::int64_t number);
+  void Load(const ChangedRow& row);
+  bool LoadCurrent();
+  void ReplaceCurrent(ChangedRow row);
+  bool IsCurrentDeleted() const;
+  bool ReadAgain(std::int64_t number);
+  RowEditor Editor();
+  Value NewValue(const esql::Tsqlvar& entry, std::size_t column, std::string& buffer);
+
+  Connection& FConnection;
+  Variables& FVariables;
+  Results FResults;
+  bool FOpen = false;
+  std::size_t FSetIndex = 0;
+  ResultSet* FSet = nullptr;
+  std::int64_t FPosition =
+      0;  ///< Rows count from 1; 0 is before the first, and one more than all is after the last.
+  std::vector<Value> FRow;  ///< The row loaded last.
+  std::map<std::int64_t, ChangedRow> FChanged;
+  std::optional<ChangedRow> FInserted;  ///< The current row from an insert to the next fetch.
+  std::optional<LongValue> FLongValue;
+  std::string FLongBuffer;
+};
+
+}  // namespace embedded

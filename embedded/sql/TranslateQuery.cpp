@@ -1,0 +1,277 @@
+#include <algorithm>
+
+#include "embedded/sql/Inference.h"
+#include "embedded/sql/Translator.h"
+
+namespace embedded {
+namespace {
+
+constexpr std::string_view kAfterSelectList =
+    "into from where group having window order limit union except intersect returning on ;";
+constexpr std::string_view kJoinWords = "natural left right full outer inner cross";
+
+void Merge(std::vector<Column>& columns, const std::vector<Column>& others) {
+  for (std::size_t i = 0; i < std::min(columns.size(), others.size()); ++i) {
+    columns[i].type = CommonType(columns[i].type, others[i].type);
+    columns[i].nullable |= others[i].nullable;
+  }
+}
+
+/// Gives a common table the columns of its query, under the names that it has declared.
+void Define(Source& table, const std::vector<Column>& columns) {
+  const std::size_t named = table.columns.size();
+  table.columns.resize(columns.size());
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    table.columns[i] = {
+        {i < named ? table.columns[i].name : columns[i].name, columns[i].type, columns[i].nullable}};
+}
+
+/// What the rounds of a recursion may make of the columns that it starts with.
+std::vector<Column> Unlimited(std::vector<Column> columns) {
+  for (Column& column : columns) {
+    if (column.type.IsText()) column.type = DataType::Text(0, column.type.Is(Family::UnicodeText));
+    column.nullable = true;
+  }
+  return columns;
+}
+
+std::string OriginOf(const TableColumn* column) { return column && !column->generated ? column->name : ""; }
+
+}  // namespace
+
+Translator::QueryInfo Translator::Query(const Scope* outer, bool definesCommonTable) {
+  const Nesting nesting(FDepth);
+  const std::size_t outerTables = FCommonTables.size();
+  CommonTables(outer);
+
+  Scope scope{outer};
+  QueryInfo query = Select(scope);
+  if (definesCommonTable) Define(FCommonTables[outerTables - 1], Unlimited(query.columns));
+  while (FReader.Accept("union all") || FReader.Accept("union") || FReader.Accept("except") ||
+         FReader.Accept("intersect")) {
+    Scope next{outer};
+    Merge(query.columns, Select(next).columns);
+    query.plain.reset();
+  }
+  OrderAndLimit(scope);
+  FCommonTables.resize(outerTables);
+  return query;
+}
+
+void Translator::CommonTables(const Scope* outer) {
+  if (!FReader.Accept("with")) return;
+  FReader.Accept("recursive");
+  do {
+    Source& table = FCommonTables.emplace_back(Source{FReader.ExpectName()});
+    for (std::string& name : NameList()) table.columns.push_back({{std::move(name)}});
+    FReader.TakeUntil("(");
+    FReader.Expect("(");
+    const QueryInfo query = Query(outer, true);
+    Define(FCommonTables.back(), query.columns);
+    FReader.Expect(")");
+  } while (FReader.Accept(","));
+}
+
+Translator::QueryInfo Translator::Select(Scope& scope) {
+  if (FReader.Accept("values")) return {Values(scope)};
+  FReader.Expect("select");
+  const bool distinct = FReader.Accept("distinct");
+  FReader.Accept("all");
+
+  // The list is read after the sources that it draws on.
+  const std::size_t listStart = Position();
+  SkipSelectList();
+  Into();
+  if (FReader.Accept("from")) Sources(scope);
+  const std::size_t fromEnd = Position();
+  FReader.SetPosition(listStart);
+  SelectList list = ResultColumns(scope);
+  const std::size_t listEnd = Position();
+  if (!FReader.AtEnd() && !FReader.Peek().Is(")") && !FReader.Peek().IsAny(kAfterSelectList)) FReader.Fail();
+  FReader.SetPosition(fromEnd);
+
+  scope.results = Source::Of("", list.columns);
+  if (FReader.Accept("where")) Expression(scope);
+  const bool grouped = FReader.Accept("group by");
+  if (grouped) Expressions(scope);
+  if (FReader.Accept("having")) Expression(scope);
+  if (FReader.Accept("window")) {
+    do {
+      FReader.ExpectName();
+      FReader.Expect("as");
+      Window(scope);
+    } while (FReader.Accept(","));
+  }
+
+  QueryInfo query{std::move(list.columns)};
+  if (scope.aggregates && !grouped)  // It gives a row even for no rows.
+    for (std::size_t i = 0; i < query.columns.size(); ++i)
+      query.columns[i].nullable |= !list.origins[i].empty();
+  const Table* table = scope.sources.size() == 1 ? scope.sources[0].table : nullptr;
+  if (table && !table->key.empty() && !distinct && !grouped && !scope.aggregates && !scope.windows)
+    query.plain = {scope.sources[0], std::move(list.origins), listEnd, fromEnd};
+  return query;
+}
+
+std::vector<Column> Translator::Values(Scope& scope) {
+  std::vector<Column> columns;
+  do {
+    FReader.Expect("(");
+    std::vector<Column> row;
+    for (const Operand& value : Expressions(scope))
+      row.push_back({"column" + std::to_string(row.size() + 1), value.type, value.nullable});
+    FReader.Expect(")");
+    if (columns.empty()) columns = row;
+    Merge(columns, row);
+  } while (FReader.Accept(","));
+  return columns;
+}
+
+void Translator::SkipSelectList() {
+  const std::size_t start = Position();
+  // The only "from" within the list is that of "is distinct from".
+  do {
+    FReader.TakeUntil(kAfterSelectList);
+  } while (Position() > start && FReader.At(Position() - 1).Is("distinct") && FReader.Accept("from"));
+}
+
+Translator::SelectList Translator::ResultColumns(Scope& scope) {
+  SelectList list;
+  do {
+    const std::size_t first = Position();
+    std::size_t star = 0;
+    while (FReader.Peek(star).IsName() && FReader.Peek(star + 1).Is(".")) star += 2;
+    if (FReader.Peek(star).Is("*")) {
+      if (star > 2) FRewriter.Erase({first, first + 1});
+      const std::string qualifier = star > 0 ? FReader.Peek(star - 2).Unquoted() : "";
+      FReader.SetPosition(first + star + 1);
+      for (const Source& source : scope.sources) {
+        if (star > 0 && !SameName(source.name, qualifier)) continue;
+        for (const TableColumn& column : source.columns) {
+          if (column.hidden || (star == 0 && std::ranges::count(source.joined, column.name) > 0)) continue;
+          list.columns.push_back(column);
+          list.origins.push_back(OriginOf(&column));
+        }
+      }
+    } else {
+      const Operand value = Expression(scope);
+      const std::string name =
+          value.column ? value.column->name : std::string(SourceOf(FReader.Since(first)));
+      list.columns.push_back({Alias().value_or(name), value.type, value.nullable});
+      list.origins.push_back(OriginOf(value.column));
+    }
+  } while (FReader.Accept(","));
+  return list;
+}
+
+void Translator::Into() {
+  const std::size_t first = Position();
+  if (FDepth > 1 || !FVariables || !FReader.Accept("into")) return;
+  do FResult.into.push_back(FReader.ExpectName());
+  while (FReader.Accept(","));
+  FRewriter.Erase(Since(first));
+}
+
+void Translator::Sources(Scope& scope) {
+  const Nesting nesting(FDepth);
+  const std::size_t start = scope.sources.size();
+  OneSource(scope);
+  while (FReader.Peek().IsAny(", join") || FReader.Peek().IsAny(kJoinWords)) {
+    bool natural = false;
+    bool keepsLeft = false;
+    bool keepsRight = false;
+    for (; FReader.Peek().IsAny(kJoinWords); FReader.Next()) {
+      natural |= FReader.Peek().Is("natural");
+      keepsLeft |= FReader.Peek().IsAny("left full");
+      keepsRight |= FReader.Peek().IsAny("right full");
+    }
+    if (!FReader.Accept(",")) FReader.Expect("join");
+    const std::size_t firstJoined = scope.sources.size();
+    OneSource(scope);
+    JoinCondition(scope, firstJoined, natural);
+    for (std::size_t i = start; i < scope.sources.size(); ++i)
+      if (i < firstJoined ? keepsRight : keepsLeft) scope.sources[i].AllowNulls();
+  }
+}
+
+void Translator::OneSource(Scope& scope) {
+  Source source;
+  if (FReader.Accept("(")) {
+    if (AtQuery()) {
+      source = Source::Of("", Query(scope.outer).columns);
+    } else {
+      Sources(scope);
+      source = std::move(scope.sources.back());
+      scope.sources.pop_back();
+    }
+    FReader.Expect(")");
+  } else {
+    const std::string name = FReader.Peek().Unquoted();
+    const auto common = std::find_if(FCommonTables.rbegin(), FCommonTables.rend(),
+                                     [&](const Source& table) { return SameName(table.name, name); });
+    if (common != FCommonTables.rend() && !FReader.Peek(1).Is(".")) {
+      source = *common;
+      FReader.Next();
+    } else {
+      source = TableName();
+    }
+    if (FReader.Accept("(")) {
+      Expressions(scope);
+      FReader.Expect(")");
+    }
+  }
+  source.name = Alias().value_or(source.name);
+  if (FReader.Accept("indexed by")) FReader.ExpectName();
+  FReader.Accept("not indexed");
+  scope.sources.push_back(std::move(source));
+}
+
+void Translator::JoinCondition(Scope& scope, std::size_t firstJoined, bool natural) {
+  if (!FReader.Peek(1).Is("conflict") && FReader.Accept("on")) Expression(scope);
+  std::vector<std::string> shared;
+  if (FReader.Accept("using")) shared = NameList();
+  if (natural)
+    for (const Source& left : std::span(scope.sources).first(firstJoined))
+      for (const Column& column : left.columns) shared.push_back(column.name);
+  for (Source& right : std::span(scope.sources).subspan(firstJoined))
+    for (const std::string& name : shared)
+      if (const Column* column = right.Find(name)) right.joined.push_back(column->name);
+}
+
+std::optional<std::string> Translator::Alias() {
+  if (FReader.Accept("as")) return FReader.ExpectName();
+  const Token& next = FReader.Peek();
+  if (!next.IsName() && next.kind != Token::Kind::String) return std::nullopt;
+  if (next.IsAny(kAfterSelectList) || next.IsAny(kJoinWords) || next.IsAny("join using indexed not set"))
+    return std::nullopt;
+  return FReader.ExpectName();
+}
+
+void Translator::Window(Scope& scope) {
+  FReader.Expect("(");
+  FReader.TakeUntil("partition order rows range groups");
+  if (FReader.Accept("partition by")) Expressions(scope);
+  if (FReader.Accept("order by")) Ordering(scope);
+  while (!FReader.Accept(")")) {
+    if (FReader.Peek().kind == Token::Kind::HostVariable)
+      Primary(scope);
+    else
+      FReader.Skip();
+  }
+}
+
+void Translator::Ordering(Scope& scope) {
+  do {
+    Expression(scope);
+    if (!FReader.Accept("asc")) FReader.Accept("desc");
+    if (!FReader.Accept("nulls first")) FReader.Accept("nulls last");
+  } while (FReader.Accept(","));
+}
+
+void Translator::OrderAndLimit(Scope& scope) {
+  if (FReader.Accept("order by")) Ordering(scope);
+  if (FReader.Accept("limit")) Expressions(scope);
+  if (FReader.Accept("offset")) Expression(scope);
+}
+
+}  // namespace embedded

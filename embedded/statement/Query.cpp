@@ -1,0 +1,121 @@
+#include "embedded/statement/Query.h"
+
+#include <utility>
+
+#include "embedded/values/Convert.h"
+#include "embedded/values/SqliteValues.h"
+
+namespace embedded {
+namespace {
+
+/// Each attempt follows a change of the schema that another connection has just made.
+constexpr int kMostAttempts = 25;
+
+/// Where the translation did not know the columns, as for a pragma, SQLite's word is all there is.
+void CompleteColumns(Translation& translation, const SqliteStatement& statement) {
+  std::vector<std::string> names = ColumnNames(statement);
+  if (const std::size_t count = names.size() - translation.keyColumns; count != translation.columns.size()) {
+    translation.base.reset();
+    translation.columns.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+      const char* declared = sqlite3_column_decltype(statement.Get(), static_cast<int>(i));
+      translation.columns.push_back({names[i], DataType::Parse(declared ? declared : "")});
+    }
+  }
+  if (translation.base) translation.base->rowNames = std::move(names);
+}
+
+}  // namespace
+
+const Translation& Query::Compile(const Execution& execution) {
+  const int version = execution.schema.Refresh();
+  if (FStatement && version == FSchemaVersion) return *FTranslation;
+
+  FStatement = {};
+  Translation translation = Translate(FTokens, FForm, execution.schema, &execution.variables);
+  SqliteStatement statement = execution.connection.GetDatabase().PrepareStrict(translation.sql);
+  if (!statement ||
+      std::cmp_not_equal(sqlite3_bind_parameter_count(statement.Get()), translation.parameters.size()))
+    throw Error(Code::Syntax, "Syntax error: a variable stands where none can");
+  CompleteColumns(translation, statement);
+  FBuffers.resize(translation.parameters.size());
+  FTranslation = std::make_shared<Translation>(std::move(translation));
+  FStatement = std::move(statement);
+  FSchemaVersion = version;
+  return *FTranslation;
+}
+
+Value Query::ValueOf(const Execution& execution, std::size_t parameter) {
+  const Parameter& use = FTranslation->parameters[parameter];
+  const Value value = use.variable.empty() ? execution.inputs[use.hostVariable]
+                                           : execution.variables.Get(use.variable).value.Get();
+  if (use.stored) return ToStored(value, use.partner.type, use.partner.name, FBuffers[parameter]);
+  return ToComparable(value, use.partner.type, FBuffers[parameter]);
+}
+
+/// Takes the first step, which is the one that finds the schema changed.
+bool Query::Start(const Execution& execution) {
+  for (int attempt = 1;; ++attempt) {
+    const std::size_t parameters = GetTranslation(execution).parameters.size();
+    try {
+      for (std::size_t i = 0; i < parameters; ++i)
+        BindValue(FStatement, static_cast<int>(i + 1), ValueOf(execution, i));
+    } catch (const Error&) {
+      // The value may fit the column as it is now.
+      if (attempt == kMostAttempts || execution.schema.Refresh() == FSchemaVersion) throw;
+      FStatement = {};
+      continue;
+    }
+    try {
+      return FStatement.Step();
+    } catch (const Error& error) {
+      if (attempt == kMostAttempts || error.GetCode() != Code::SchemaChanged) throw;
+      FStatement = {};
+    }
+  }
+}
+
+void Query::Run(const Execution& execution, Results& results) {
+  bool atRow = Start(execution);
+  if (FTranslation->columns.empty()) {
+    while (atRow) atRow = FStatement.Step();
+    return;
+  }
+  try {
+    Collect(execution, atRow, results.Add());
+  } catch (...) {
+    FStatement.Reset();
+    throw;
+  }
+}
+
+void Query::Collect(const Execution& execution, bool atRow, ResultSet& set) {
+  const Translation& translation = *FTranslation;
+  set.query = FTranslation;
+  set.keyed = execution.updatable && translation.base;
+  const std::size_t width = translation.columns.size() + (set.keyed ? translation.keyColumns : 0);
+  set.rows.Reset(width);
+  for (; atRow; atRow = FStatement.Step())
+    for (std::size_t i = 0; i < width; ++i) set.rows.Add(ColumnOf(FStatement, i));
+
+  set.rowParameters.clear();
+  for (std::size_t i = 0; set.keyed && i < translation.base->rowParameters; ++i)
+    set.rowParameters.emplace_back(ValueOf(execution, i));
+}
+
+Expression::Expression(TokenReader& reader, std::string_view ends)
+    : FTokens(reader.TakeUntil(ends)), FQuery(FTokens, Form::Expression) {
+  if (FTokens.empty()) reader.Fail();
+}
+
+OwnedValue Expression::Evaluate(const Execution& execution) {
+  if (const Token* token = GetSoleToken(); token && token->kind == Token::Kind::HostVariable)
+    return OwnedValue(execution.inputs[token->hostVariable]);
+  Results results;
+  FQuery.Run(execution, results);
+  Value value;
+  results[0].rows.Read(0, {&value, 1});
+  return OwnedValue(value);
+}
+
+}  // namespace embedded

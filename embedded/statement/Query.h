@@ -1,0 +1,52 @@
+#pragma once
+
+#include "embedded/statement/Statement.h"
+
+namespace embedded {
+
+/// Tokens that SQLite runs. They are translated and compiled once, and again only after a change of schema.
+class Query {
+ public:
+  Query(TokenSpan tokens, Form form) : FTokens(tokens), FForm(form) {}
+
+  /// For the present schema.
+  const Translation& Compile(const Execution& execution);
+  /// As last compiled, which is for the present schema right after a run.
+  const Translation& GetTranslation(const Execution& execution) {
+    return FStatement ? *FTranslation : Compile(execution);
+  }
+  /// Of a compiled statement: whether it changes the file.
+  bool Writes() const { return sqlite3_stmt_readonly(FStatement.Get()) == 0; }
+
+  /// Runs to the end, and adds a result set if the statement has columns.
+  void Run(const Execution& execution, Results& results);
+
+ private:
+  Value ValueOf(const Execution& execution, std::size_t parameter);
+  bool Start(const Execution& execution);
+  void Collect(const Execution& execution, bool atRow, ResultSet& set);
+
+  TokenSpan FTokens;
+  Form FForm;
+  std::shared_ptr<const Translation> FTranslation;
+  SqliteStatement FStatement;
+  int FSchemaVersion = 0;
+  std::vector<std::string> FBuffers;  ///< One for each parameter.
+};
+
+/// An expression outside a query.
+class Expression {
+ public:
+  /// Takes the tokens up to one of `ends`.
+  Expression(TokenReader& reader, std::string_view ends);
+
+  /// Its token, when it has no more than one.
+  const Token* GetSoleToken() const { return FTokens.size() == 1 ? FTokens.data() : nullptr; }
+  OwnedValue Evaluate(const Execution& execution);
+
+ private:
+  TokenSpan FTokens;
+  Query FQuery;
+};
+
+}  // namespace embedded

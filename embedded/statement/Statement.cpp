@@ -1,0 +1,57 @@
+#include "embedded/statement/Statement.h"
+
+#include "embedded/procedure/ProcedureStatements.h"
+#include "embedded/statement/Commands.h"
+#include "embedded/statement/SqlStatement.h"
+
+namespace embedded {
+namespace {
+
+/// Each parser starts after its phrase.
+constexpr std::pair<std::string_view, std::unique_ptr<Statement> (*)(TokenReader&)> kParsers[] = {
+    {"set", ParseSet},
+    {"create variable", ParseCreateVariable},
+    {"drop variable", ParseDropVariable},
+    {"message", ParseMessage},
+    {"waitfor delay", ParseDelay},
+    {"grant connect to", ParseGrantConnect},
+    {"begin", ParseBegin},
+    {"commit", ParseCommit},
+    {"end", ParseCommit},
+    {"rollback", ParseRollback},
+    {"create procedure", ParseCreateProcedure},
+    {"create function", ParseCreateProcedure},
+    {"drop procedure", ParseDropProcedure},
+    {"drop function", ParseDropProcedure},
+    {"return", ParseReturn},
+};
+
+std::unique_ptr<Statement> ParseOwn(TokenReader& reader) {
+  if (reader.Peek().Is("call") || (reader.Peek(1).Is("=") && reader.Peek(2).Is("call")))
+    return ParseCall(reader);
+  for (const auto& [phrase, parse] : kParsers)
+    if (reader.Accept(phrase)) return parse(reader);
+  return nullptr;
+}
+
+}  // namespace
+
+std::int64_t Execution::OwnerOfNew(const QualifiedName& name) const {
+  const std::int64_t self = connection.GetUser().id;
+  if (name.owner.empty()) return self;
+  const std::optional<User> owner = FindUser(connection.GetDatabase(), name.owner);
+  if (!owner) throw Error(Code::NotFound, "no such user: " + name.owner);
+  if (owner->id != self && self != kOwnerId)
+    throw Error(Code::PermissionDenied, "Only the database's owner may create something for another user");
+  return owner->id;
+}
+
+std::unique_ptr<Statement> ParseStatement(TokenSpan tokens) {
+  TokenReader reader(tokens);
+  std::unique_ptr<Statement> statement = ParseOwn(reader);
+  if (!statement) return std::make_unique<SqlStatement>(tokens);
+  reader.ExpectEnd();
+  return statement;
+}
+
+}  // namespace embedded

@@ -1,0 +1,34 @@
+#pragma once
+
+/// Conversions that give the same value in another form, or throw. A result may point into its argument or
+/// into `buffer`, which may be the very string that the argument points into.
+
+#include "embedded/values/DataType.h"
+#include "embedded/values/Moment.h"
+#include "embedded/values/Value.h"
+
+namespace embedded {
+
+[[noreturn]] void ThrowConversionError(const Value& value, std::string_view target);
+
+/// These take no NULL.
+std::int64_t ToInteger(const Value& value);
+double ToReal(const Value& value);
+/// An integer or a real number, whichever the value is.
+Value ToNumber(const Value& value);
+Moment ToMoment(const Value& value);
+/// Bytes are taken as UTF-8, or as ANSI when they are not that.
+std::string_view ToText(const Value& value, std::string& buffer);
+
+/// Between UTF-8 and the bytes of ANSI text.
+std::string_view EncodeAnsi(std::string_view text, std::string& buffer);
+std::string_view DecodeAnsi(std::string_view bytes, std::string& buffer);
+
+/// The value as a column or variable of `type` holds it; an error names the `holder`. A decimal is rounded to
+/// its scale, and a date or a time takes its part of a timestamp.
+Value ToStored(const Value& value, const DataType& type, std::string_view holder, std::string& buffer);
+
+/// The value in the form that compares truly with the stored values of `type`; as it is when it has none.
+Value ToComparable(const Value& value, const DataType& type, std::string& buffer);
+
+}  // namespace embedded

@@ -1,0 +1,186 @@
+#include "embedded/values/HostValues.h"
+
+#include <cmath>
+#include <utility>
+
+#include "embedded/Error.h"
+#include "embedded/values/Convert.h"
+#include "embedded/values/Variables.h"
+#include "platform/windows/CodePage.h"
+#include "platform/windows/Unicode.h"
+
+namespace embedded {
+namespace {
+
+namespace Type = esql::Type;
+using esql::Tsqlvar;
+using LengthWord = std::uint16_t;
+
+int TypeOf(const Tsqlvar& entry) { return entry.sqltype & esql::kTypeMask; }
+
+[[noreturn]] void ThrowBadEntry(const char* fault) {
+  throw Error(Code::BadDescriptor, std::string("A descriptor entry ") + fault);
+}
+
+[[noreturn]] void ThrowBadType(const Tsqlvar& entry) {
+  throw Error(Code::BadDescriptor, "Values do not travel as type " + std::to_string(TypeOf(entry)));
+}
+
+/// The entry's data area, which must have `size` bytes at least.
+char* DataOf(const Tsqlvar& entry, std::size_t size) {
+  if (!entry.sqldata) ThrowBadEntry("has no data");
+  if (std::cmp_less(entry.sqllen, size)) ThrowBadEntry("is too short for its type");
+  return static_cast<char*>(entry.sqldata);
+}
+
+template <class T>
+T Load(const Tsqlvar& entry) {
+  T value;
+  std::memcpy(&value, DataOf(entry, sizeof value), sizeof value);
+  return value;
+}
+
+template <class T>
+void Store(const Tsqlvar& entry, const T& value) {
+  std::memcpy(DataOf(entry, sizeof value), &value, sizeof value);
+}
+
+std::string_view LoadText(const Tsqlvar& entry) {
+  const char* text = DataOf(entry, 0);
+  return {text, strnlen(text, entry.sqllen)};
+}
+
+template <class T>
+void StoreInteger(const Tsqlvar& entry, const Value& value, Domain domain) {
+  const std::int64_t number = ToInteger(value);
+  const DomainInfo& info = DataType{domain}.Info();
+  if (number < info.least || number > info.most) ThrowConversionError(value, info.name);
+  Store(entry, static_cast<T>(number));
+}
+
+/// Binary data is never taken for text here, so that it arrives as it is.
+std::string_view Encoded(const Value& value, const DataType& type, bool unicode, std::string& buffer) {
+  if (value.IsNumber()) return ToText(value, buffer);
+  return unicode || !value.IsText() || type.Is(Family::Bytes) ? value.data : EncodeAnsi(value.data, buffer);
+}
+
+void WriteBytes(const Tsqlvar& entry, std::string_view bytes, const DataType& type, Cutting cutting) {
+  if (WritePiece(entry, bytes)) return;
+  if (cutting == Cutting::Never || !type.IsLong())
+    throw Error(Code::Conversion,
+                "A value of " + std::to_string(bytes.size()) + " bytes does not fit its buffer");
+  if (!entry.sqlind) ThrowBadEntry("has no indicator to tell that its value was cut");
+  if (TypeOf(entry) == Type::NString)
+    DataOf(entry, 1)[win::TruncateUtf8(bytes, entry.sqllen - 1).size()] = '\0';
+}
+
+void WriteEntry(const Tsqlvar& entry, const Value& value, const DataType& type, Cutting cutting,
+                std::string& buffer) {
+  if (value.IsNull()) {
+    if (!entry.sqlind) ThrowBadEntry("has no indicator for its NULL");
+    return entry.SetIndicator(esql::kNullIndicator);
+  }
+  switch (TypeOf(entry)) {
+    case Type::String: return WriteBytes(entry, Encoded(value, type, false, buffer), type, cutting);
+    case Type::NString: return WriteBytes(entry, Encoded(value, type, true, buffer), type, cutting);
+    case Type::Binary: return WriteBytes(entry, BytesOf(value, type, buffer), type, cutting);
+    case Type::Bit: StoreInteger<std::uint8_t>(entry, value, Domain::Bit); break;
+    case Type::Int: StoreInteger<std::int32_t>(entry, value, Domain::Int); break;
+    case Type::UnsignedInt: StoreInteger<std::uint32_t>(entry, value, Domain::UnsignedInt); break;
+    case Type::BigInt: Store(entry, ToInteger(value)); break;
+    case Type::Double: Store(entry, ToReal(value)); break;
+    case Type::DateTimeRecord: Store(entry, ToMoment(value).ToRecord()); break;
+    default: ThrowBadType(entry);
+  }
+  entry.SetIndicator(0);
+}
+
+}  // namespace
+
+std::span<Tsqlvar> EntriesOf(esql::Tsqlda* descriptor, std::size_t count) {
+  const std::span<Tsqlvar> entries = descriptor ? descriptor->UsedEntries() : std::span<Tsqlvar>();
+  if (entries.size() < count)
+    throw Error(Code::BadDescriptor, "The descriptor has " + std::to_string(entries.size()) +
+                                         " entries where " + std::to_string(count) + " are needed");
+  return entries.first(count);
+}
+
+Value ReadEntry(const Tsqlvar& entry, Variables& variables, std::string& buffer) {
+  if (entry.GetIndicator() < 0) return {};
+  switch (TypeOf(entry)) {
+    case Type::String: return Value::OfText(DecodeAnsi(LoadText(entry), buffer));
+    case Type::NString: {
+      const std::string_view text = LoadText(entry);
+      if (!win::IsValidUtf8(text)) throw Error(Code::Conversion, "A Unicode text is not valid UTF-8");
+      return Value::OfText(text);
+    }
+    case Type::Binary: {
+      const auto length = Load<LengthWord>(entry);
+      return Value::OfBytes({DataOf(entry, sizeof length + length) + sizeof length, length});
+    }
+    case Type::Bit: return Value::OfInteger(Load<std::uint8_t>(entry) != 0);
+    case Type::Int: return Value::OfInteger(Load<std::int32_t>(entry));
+    case Type::UnsignedInt: return Value::OfInteger(Load<std::uint32_t>(entry));
+    case Type::BigInt: return Value::OfInteger(Load<std::int64_t>(entry));
+    case Type::Double: {
+      const Value value = Value::OfReal(Load<double>(entry));
+      if (std::isnan(value.real)) ThrowConversionError(value, "a number");  // SQLite would make it NULL.
+      return value;
+    }
+    case Type::DateTimeRecord: {
+      const std::optional<Moment> moment = Moment::FromRecord(Load<esql::Tsqldatetime>(entry));
+      if (!moment) throw Error(Code::Conversion, "A date or time is not valid");
+      moment->Format(moment->date ? Domain::Timestamp : Domain::Time, buffer);
+      return Value::OfText(buffer);
+    }
+    case Type::Variable: return variables.Get(DecodeAnsi(DataOf(entry, 0), buffer)).value.Get();
+    default: ThrowBadType(entry);
+  }
+}
+
+void WriteRow(std::span<const Tsqlvar> entries, std::span<const Value> row, std::span<const Column> columns,
+              Cutting cutting) {
+  std::string buffer;
+  std::size_t i = 0;
+  try {
+    for (; i < columns.size(); ++i) WriteEntry(entries[i], row[i], columns[i].type, cutting, buffer);
+  } catch (const Error& error) {
+    throw Error(error.GetCode(), columns[i].name + ": " + error.what());
+  }
+}
+
+std::string_view BytesOf(const Value& value, const DataType& type, std::string& buffer) {
+  return Encoded(value, type, type.Is(Family::UnicodeText), buffer);
+}
+
+bool WritePiece(const Tsqlvar& entry, std::string_view bytes) {
+  const bool binary = TypeOf(entry) == Type::Binary;
+  if (!binary && TypeOf(entry) != Type::String && TypeOf(entry) != Type::NString) ThrowBadType(entry);
+  const std::size_t overhead = binary ? sizeof(LengthWord) : 1;
+  char* const data = DataOf(entry, overhead);
+  const std::size_t length = bytes.copy(binary ? data + overhead : data, entry.sqllen - overhead);
+  if (binary)
+    Store(entry, static_cast<LengthWord>(length));
+  else
+    data[length] = '\0';
+  const bool whole = length == bytes.size();
+  entry.SetIndicator(whole ? 0 : std::min<std::size_t>(bytes.size(), esql::kMaxEntryLength));
+  return whole;
+}
+
+void Describe(esql::Tsqlda* descriptor, std::span<const Column> columns) {
+  if (!descriptor) throw Error(Code::BadDescriptor, "There is no descriptor to describe into");
+  if (columns.size() > esql::kMaxEntries)
+    throw Error(Code::BadDescriptor, "No descriptor has that many entries");
+  descriptor->sqld = static_cast<std::int16_t>(columns.size());
+  auto column = columns.begin();
+  for (Tsqlvar& entry : descriptor->UsedEntries()) {
+    entry.sqltype = column->type.Info().code | (column->nullable ? esql::kNullable : 0);
+    entry.sqllen = column->type.DescribedLength();
+    entry.sqlname = {};
+    entry.sqlname.length = win::ToAnsi(column->name).copy(entry.sqlname.data, sizeof entry.sqlname.data);
+    ++column;
+  }
+}
+
+}  // namespace embedded

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace embedded {
+
+/// A value as SQLite keeps it. It does not own its data. Text is UTF-8; dates and times are text.
+struct Value {
+  enum class Kind { Null, Integer, Real, Text, Bytes };
+
+  Kind kind = Kind::Null;
+  union {
+    std::int64_t integer = 0;
+    double real;
+  };
+  std::string_view data;  ///< Of text and bytes; else empty.
+
+  static Value OfInteger(std::int64_t number) { return {Kind::Integer, {number}}; }
+  static Value OfReal(double number) { return {Kind::Real, {.real = number}}; }
+  static Value OfText(std::string_view text) { return {Kind::Text, {}, text}; }
+  static Value OfBytes(std::string_view bytes) { return {Kind::Bytes, {}, bytes}; }
+
+  bool IsNull() const { return kind == Kind::Null; }
+  bool IsText() const { return kind == Kind::Text; }
+  bool IsNumber() const { return kind == Kind::Integer || kind == Kind::Real; }
+};
+
+/// A value with its own copy of the data.
+class OwnedValue {
+ public:
+  OwnedValue() = default;
+  explicit OwnedValue(const Value& value) : FValue(value), FData(value.data) {}
+
+  /// Good until this object changes or moves.
+  Value Get() const {
+    Value value = FValue;
+    value.data = FData;
+    return value;
+  }
+
+  /// Lengthens text or bytes in place.
+  void Append(std::string_view more) { FData += more; }
+
+ private:
+  Value FValue;
+  std::string FData;
+};
+
+}  // namespace embedded

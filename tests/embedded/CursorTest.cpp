@@ -1,0 +1,236 @@
+#include <random>
+
+#include "tests/embedded/Statement.h"
+
+namespace test {
+namespace {
+
+using esql::FetchOp;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+const std::string kNoRow = Failed(Code::NoRow);
+
+class Cursor : public SqlTest {
+ protected:
+  Cursor() {
+    Given(
+        {"create table t(id integer default autoincrement primary key, name varchar(5) default 'none', n "
+         "int)",
+         "insert into t values (1, 'a', 10), (2, 'b', 20), (3, 'c', 30)"});
+  }
+
+  /// A committed change by another connection.
+  void Meanwhile(const std::string& sql) {
+    Client other;
+    other.Open();
+    ASSERT_EQ(other.Execute(sql), 0) << other.GetMessage();
+    ASSERT_EQ(other.Commit(), 0);
+  }
+};
+
+TEST_F(Cursor, RandomMovesAgreeWithAPlainVector) {
+  std::mt19937 random(7);
+  const auto pick = [&](int least, int most) { return std::uniform_int_distribution(least, most)(random); };
+  Statement query(
+      client,
+      "with recursive c(i) as (select 1 union all select i + 1 from c where i < :n)"
+      " select i * i * i * i, cast(printf('%.*c', 1 + i % 300, 'x') as varchar(300)), nullif(i % 3, 0) / 2.0"
+      " from c where i <= :N");
+  for (const int size : {0, 1, 16, 17, 40, 30'000}) {
+    std::vector<std::string> rows;
+    for (std::int64_t i = 1; i <= size; ++i)
+      rows.push_back(std::to_string(i * i * i * i) + "," + std::string(1 + i % 300, 'x') +
+                     (i % 3 == 0   ? ",NULL"
+                      : i % 3 == 1 ? ",0.5"
+                                   : ",1"));
+    ASSERT_EQ(query.Open({size}), 0);
+    ASSERT_EQ(client.GetCount(), size);
+
+    for (int move = 0, position = 0; move < 400; ++move) {
+      const bool relative = pick(0, 2) > 0;
+      const int offset = relative ? pick(-6, 6) : pick(-size - 2, size + 2);
+      const int block = pick(1, 5);
+      const int first = offset + (relative ? position : offset < 0 ? size + 1 : 0);
+      std::string expected = kNoRow;
+      position = std::clamp(first, 0, size + 1);
+      if (first >= 1 && first <= size)
+        for (expected = rows[first - 1]; position < std::min(first + block - 1, size); ++position)
+          expected += ";" + rows[position];
+      ASSERT_EQ(query.Fetch(relative ? FetchOp::Relative : FetchOp::Absolute, offset, block), expected);
+    }
+  }
+}
+
+TEST_F(Cursor, KeepsItsRowsUntilTheCurrentOneIsFetchedAgain) {
+  Statement edit(client, "select name, n * :factor from t where n < :most order by 1");
+  Statement view(client, "select name from t");
+  edit.Open({2, 100});
+  view.Open({}, esql::CursorOption::ReadOnly);
+  EXPECT_EQ(edit.Next(), "a,20");
+  EXPECT_EQ(view.Next(), "a");
+  client.Commit();
+  client.Rollback();
+  Meanwhile("update t set name = 'new', n = 500");
+  Meanwhile("delete from t where id = 2");
+
+  EXPECT_EQ(view.Again(), "a");
+  EXPECT_EQ(edit.Again(), "new,1000");
+  EXPECT_EQ(edit.Next(), "b,40");
+  EXPECT_EQ(edit.Again(), kNoRow);
+  EXPECT_EQ(edit.Update({"x", {}}), Code::NoRow);
+  EXPECT_EQ(edit.Delete(), Code::NoRow);
+  EXPECT_EQ(edit.Next(), "c,60");
+  EXPECT_EQ(edit.Fetch(FetchOp::Absolute, 1, 3), "new,1000;b,40;c,60");
+  EXPECT_EQ(Select("select id, name from t"), "1,new;3,new");
+}
+
+TEST_F(Cursor, UpdatesAndDeletesWhateverTellsTheRowsApart) {
+  for (const std::string definition :
+       {"(a integer primary key, b varchar(5))", "(a int, b varchar(5))",
+        "(a int, b varchar(5), primary key (b, a)) without rowid", "(a int, b varchar(5), rowid int)"}) {
+    SCOPED_TRACE(definition);
+    Given({"drop table if exists u", "create table u" + definition,
+           "insert into u(a, b) values (1, 'x'), (2, 'x'), (3, 'y')"});
+    Statement query(client, "select v.b as label, a + 1, a from dba.u v order by 3");
+    query.Open();
+    EXPECT_EQ(query.Update({"z", {}, {}}), Code::NoRow) << "before the first row";
+    query.Row(2);
+    EXPECT_EQ(query.Update({{}, {}, 7}), 0);
+    EXPECT_EQ(query.Update({"z", {}, {}}), 0);
+    EXPECT_EQ(query.Update({"too long", {}, {}}), Code::TooLong);
+    EXPECT_EQ(query.Update({{}, 5, {}}), Code::NotUpdatable);
+    query.Row(3);
+    EXPECT_EQ(query.Delete(), 0);
+    EXPECT_EQ(query.Row(2), "z,8,7");
+    EXPECT_EQ(Select("select a, b from u order by a"), "1,x;7,z");
+  }
+}
+
+TEST_F(Cursor, ARowThatItDeletedIsNotTakenForALaterOne) {
+  Given({"create table u(a int)", "insert into u values (1)"});
+  Statement query(client, "select a from u");
+  query.Open();
+  query.Next();
+  query.Delete();
+  Execute("insert into u values (2)");
+  EXPECT_EQ(query.Again(), kNoRow);
+  EXPECT_EQ(query.Update({5}), Code::NoRow);
+  EXPECT_EQ(query.Delete(), Code::NoRow);
+  EXPECT_EQ(Select("select a from u"), "2");
+}
+
+TEST_F(Cursor, AnInsertedRowIsCurrentUntilTheNextFetch) {
+  Given({"delete from t where id = 3"});
+  Statement query(client, "select *, n + 1 from t");
+  query.Open();
+  query.Next();
+  EXPECT_EQ(query.Insert({{}, {}, 5, 99}), "4,none,5,6");
+  EXPECT_EQ(query.Update({{}, "mine", nullptr, {}}), 0);
+  EXPECT_EQ(query.GetData(2), "mine");
+  EXPECT_EQ(query.Insert({1, {}, {}, {}}), Failed(Code::NotUnique));
+  EXPECT_EQ(query.Insert({{}, {}, {}, {}}), "5,none,NULL,NULL");
+  EXPECT_EQ(query.Delete(), 0);
+  EXPECT_EQ(query.Insert({{}, {}, INT32_MAX, {}}), Failed(Code::Conversion))
+      << "it cannot come back, so it goes";
+  EXPECT_EQ(query.Next(), "2,b,20,21");
+  EXPECT_EQ(query.GetData(2), "b");
+  EXPECT_EQ(Select("select * from t"), "1,a,10;2,b,20;4,mine,NULL");
+}
+
+TEST_F(Cursor, AnyQueryOpensAsUpdatableButOnlyOneOverATableChanges) {
+  Given({"create view v as select n from t"});
+  for (const char* sql :
+       {"select a.n from t a join t b on a.id = b.id", "select min(n) from t", "select distinct n from t",
+        "select n from t group by n", "select n from t union select 99", "select n from v",
+        "select n from (select n from t)", "select sum(n) over (order by id) from t",
+        "select 10 from dummy"}) {
+    SCOPED_TRACE(sql);
+    Statement query(client, sql);
+    ASSERT_EQ(query.Open(), 0);
+    EXPECT_EQ(query.Next(), "10");
+    EXPECT_EQ(query.Again(), "10");
+    EXPECT_EQ(query.Update({1}), Code::NotUpdatable);
+    EXPECT_EQ(query.Delete(), Code::NotUpdatable);
+    EXPECT_EQ(query.Insert({1}), Failed(Code::NotUpdatable));
+  }
+  Statement query(client, "select n, (select max(n) from t) from t");
+  query.Open({}, esql::CursorOption::ReadOnly);
+  query.Next();
+  EXPECT_EQ(query.Delete(), Code::NotUpdatable);
+  query.Open();
+  query.Next();
+  EXPECT_EQ(query.Delete(), 0);
+}
+
+TEST_F(Cursor, OnlyALockingFetchKeepsOtherWritersOut) {
+  Client other;
+  other.Open();
+  other.SetOption("lock_timeout", "0");
+  Statement query(client, "select * from t");
+  query.Open();
+  query.Next();
+  query.Again();
+  EXPECT_EQ(other.Execute("update t set n = 0"), 0);
+  other.Commit();
+  EXPECT_EQ(query.Lock(), 0);
+  EXPECT_EQ(other.Execute("update t set n = 1"), Code::Locked);
+  client.Commit();
+  EXPECT_EQ(other.Execute("update t set n = 1"), 0);
+}
+
+TEST_F(Cursor, NeverGivesAColumnInThePlaceOfAnother) {
+  Statement query(client, "select * from t");
+  query.Open();
+  query.Next();
+  Meanwhile("alter table t drop column name");
+  Meanwhile("alter table t add other int");
+  EXPECT_EQ(query.Again(), Failed(Code::SchemaChanged));
+  ASSERT_EQ(query.Open(), 0);
+  EXPECT_EQ(query.Next(), Failed(Code::SchemaChanged));
+  EXPECT_THAT(query.DescribeCursor(), ElementsAre("id 496 4", "n 496 4?", "other 496 4?"));
+  EXPECT_EQ(query.Next(), "1,10,NULL");
+}
+
+TEST_F(Cursor, TellsItsPlanItsTableAndItsLongNames) {
+  const std::string name(40, 'n');
+  Statement query(client, "select n as " + name + " from T where id = 2");
+  query.Open();
+  const SingleEntry text(esql::Type::String, 128);
+  EXPECT_EQ(client.Call(ENTRY(dbpp_explain), query.GetCursor(), 0, text.Get()), 0);
+  EXPECT_THAT(text.GetData(), HasSubstr("PRIMARY KEY"));
+
+  const auto names = [&](esql::StatementNumber* number, const char* cursor, esql::Names subject) {
+    EXPECT_EQ(client.Call(ENTRY(dbpp_describe_names), nullptr, nullptr, number, cursor, text.Get(),
+                          esql::kDescribeLongNames, subject),
+              0);
+    return std::string(text.GetData());
+  };
+  EXPECT_THAT(query.Describe(), ElementsAre(name.substr(0, 30) + " 496 4?"));
+  EXPECT_EQ(names(&query.number, nullptr, esql::Names::Columns), name);
+  EXPECT_EQ(names(nullptr, query.GetCursor(), esql::Names::Table), "t");
+  EXPECT_EQ(names(nullptr, query.GetCursor(), esql::Names::Columns), name);
+}
+
+TEST_F(Cursor, MisuseIsAnError) {
+  Statement query(client, "select name from t");
+  EXPECT_EQ(query.Next(), Failed(Code::UnknownCursor));
+  EXPECT_THAT(client.GetMessage(), HasSubstr(query.GetCursor()));
+  query.Open();
+  const auto fetch = [&](const Descriptor& descriptor, int rows) {
+    return client.Call(ENTRY(dbpp_fetch_array), query.GetCursor(), FetchOp::Relative, 1, descriptor.Get(),
+                       nullptr, esql::FetchOption::None, rows);
+  };
+  EXPECT_EQ(fetch(Descriptor({"12345"}), 2), Code::BadDescriptor);
+  EXPECT_EQ(fetch(Descriptor({Host()}), 1), Code::BadDescriptor);
+  EXPECT_EQ(fetch(Descriptor({""}), 1), Code::Conversion) << "a short column is never cut";
+  EXPECT_EQ(fetch(Descriptor({0}), 1), Code::Conversion);
+  EXPECT_EQ(query.Next(), "a") << "a failed fetch does not move";
+  EXPECT_EQ(query.GetData(0), Failed(Code::BadArgument));
+  EXPECT_EQ(query.GetData(2), Failed(Code::BadArgument));
+  EXPECT_EQ(client.Call(ENTRY(dbpp_close), query.GetCursor()), 0);
+  EXPECT_EQ(query.Next(), Failed(Code::CursorState));
+}
+
+}  // namespace
+}  // namespace test
