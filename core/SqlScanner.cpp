@@ -34,7 +34,8 @@ constexpr TKeyword kKeywords[] = {
 
 bool IsIn(char c, std::string_view characters) { return characters.find(c) != npos; }
 
-/// The length of the comment at the start of `text`; 0 when there is none.
+}  // namespace
+
 std::size_t CommentLength(std::string_view text) {
   if (text.starts_with("//") || text.starts_with("--"))
     return std::min(text.find_first_of("\r\n"), text.size());
@@ -42,8 +43,6 @@ std::size_t CommentLength(std::string_view text) {
   const std::size_t end = text.find("*/", 2);
   return end == npos ? text.size() : end + 2;
 }
-
-}  // namespace
 
 TSqlToken TSqlScanner::ScanSQLToken() {
   TSqlToken token = Cut();

@@ -44,6 +44,9 @@ struct TSqlToken {
   std::string Text;
 };
 
+/// The length of the comment at the start of `text`; 0 when there is none.
+std::size_t CommentLength(std::string_view text);
+
 /// A forgiving scanner that cuts SQL text into tokens and knows in which clause they stand. It is no parser:
 /// it takes any text, and brackets and operators inside a word are a part of it. The text must outlive it.
 class TSqlScanner {

@@ -72,8 +72,25 @@ void TDataSet::OpenDataSet() {
 void TDataSet::CloseDataSet() {
   CheckNotBusy();
   if (!IsDestroying()) Notify(BeforeClose);
-  if (!GetActive()) return;
+  if (GetActive()) CompleteClose();
+}
 
+void TDataSet::CloseIfCursorGone() {
+  if (FBusy || !GetActive() || IsCursorOpen()) return;
+  const TWatch watch(FLifetime);
+  const auto regardless = [&](auto step) {
+    try {
+      if (watch.IsAlive()) step();
+    } catch (const std::exception&) {
+      if (watch.IsAlive()) InternalHandleException();
+    }
+  };
+  FBusy = true;
+  if (!IsDestroying()) regardless([this] { Notify(BeforeClose); });
+  regardless([this] { CompleteClose(); });
+}
+
+void TDataSet::CompleteClose() {
   // The links hear of it while the fields are still there.
   FBusy = true;
   TWatch(FLifetime).TryFinally([&] { SetState(dsInactive); },
@@ -119,6 +136,10 @@ void TDataSet::CheckInactive() const {
   if (GetActive()) DatabaseError(SDataSetOpen, this);
 }
 
+void TDataSet::CheckCursorOpen() const {
+  if (!IsCursorOpen()) DatabaseError(SDataSetClosed, this);
+}
+
 void TDataSet::CheckNotBusy() const {
   if (FBusy) DatabaseError(SDataSetBusy, this);
 }
@@ -127,21 +148,6 @@ void TDataSet::SetState(TDataSetState state) {
   if (std::exchange(FState, state) == state) return;
   FModified = false;
   DataEvent(deUpdateState);
-}
-
-TDataSet::TTempState::TTempState(TDataSet& dataSet, TDataSetState state)
-    : FDataSet(dataSet),
-      FState(std::exchange(dataSet.FState, state)),
-      FModified(dataSet.FModified),
-      FBusy(std::exchange(dataSet.FBusy, true)) {
-  ++dataSet.FDisableCount;
-}
-
-TDataSet::TTempState::~TTempState() {
-  --FDataSet.FDisableCount;
-  FDataSet.FState = FState;
-  FDataSet.FModified = FModified;
-  FDataSet.FBusy = FBusy;
 }
 
 void TDataSet::Notify(const TDataSetNotifyEvent& event) {

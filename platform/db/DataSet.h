@@ -184,21 +184,6 @@ class TDataSet : public TComponent, public IProviderSupport {
   TDataSetErrorEvent OnEditError, OnPostError, OnDeleteError;
 
  protected:
-  /// Holds a temporary state, with the controls disabled, until the end of a scope.
-  class [[nodiscard]] TTempState {
-   public:
-    TTempState(TDataSet& dataSet, TDataSetState state);
-    TTempState(const TTempState&) = delete;
-    TTempState& operator=(const TTempState&) = delete;
-    ~TTempState();
-
-   private:
-    TDataSet& FDataSet;
-    TDataSetState FState;
-    bool FModified;
-    bool FBusy;
-  };
-
   TDataSet() = default;
 
   void Loaded() override;
@@ -262,7 +247,27 @@ class TDataSet : public TComponent, public IProviderSupport {
 
   void CheckActive() const;
   void CheckInactive() const;
+  void CheckCursorOpen() const;
+  /// For a cursor that was taken away: closes the dataset, and no handler can prevent it. In a temporary
+  /// state that happens when the state ends.
+  void CloseIfCursorGone();
+  /// Runs `action` in a temporary state, with the controls disabled. Raises when the cursor went meanwhile.
+  void InTempState(TDataSetState state, auto action) {
+    TryFinally(
+        [&] {
+          const ScopedValue temporary(FState, state);
+          const ScopedValue busy(FBusy, true);
+          const ScopedValue modified(FModified, FModified);
+          const ScopedValue calcBuffer(FCalcBuffer, FCalcBuffer);
+          ++FDisableCount;
+          const ScopeExit enable([this] { --FDisableCount; });
+          action();
+          CheckCursorOpen();
+        },
+        [this] { CloseIfCursorGone(); });
+  }
   void DataEvent(TDataEvent event, const TDataEventInfo& info = {});
+  void SetModified(bool modified) { FModified = modified; }
   void SetFound(bool found) { FFound = found; }
   void SetBookmarkSize(std::size_t size) { FBookmarkSize = size; }
 
@@ -283,7 +288,7 @@ class TDataSet : public TComponent, public IProviderSupport {
 
   /// Computes the lookup and calculated fields of `buffer`, if there are any, in the state `dsCalcFields`.
   void GetCalcFields(TRecordBuffer& buffer);
-  /// The same for a caller that holds that state itself; `buffer` stays the `CalcBuffer` afterwards.
+  /// The same for a caller that holds that state itself; `buffer` is the `CalcBuffer` until it ends.
   void CalculateFields(TRecordBuffer& buffer);
 
   /// These three exist from the end of `InternalOpen` until the dataset closes. The dataset itself never
@@ -303,6 +308,7 @@ class TDataSet : public TComponent, public IProviderSupport {
 
   void OpenDataSet();
   void CloseDataSet();
+  void CompleteClose();
   void OpenIfStreamedActive();
   void InitFieldDefs();
   void CheckNotBusy() const;

@@ -151,10 +151,7 @@ void TDataSet::OpenLookupDataSet(const TField& field) {
 }
 
 void TDataSet::GetCalcFields(TRecordBuffer& buffer) {
-  if (FCalcFieldsSize == 0) return;
-  const TTempState state(*this, dsCalcFields);
-  const ScopedValue outer(FCalcBuffer, &buffer);
-  CalculateFields(buffer);
+  if (FCalcFieldsSize > 0) InTempState(dsCalcFields, [&] { CalculateFields(buffer); });
 }
 
 void TDataSet::CalculateFields(TRecordBuffer& buffer) {

@@ -116,8 +116,9 @@ void TField::SetValue(const Variant& value) {
 Variant TField::GetOldValue() const {
   TDataSet& dataSet = RequireDataSet();
   if (FFieldNo <= 0 || dataSet.IsEmpty() || dataSet.GetState() == dsInsert) return Null;
-  const TDataSet::TTempState state(dataSet, dsOldValue);
-  return GetValue();
+  Variant value;
+  dataSet.InTempState(dsOldValue, [&] { value = GetValue(); });
+  return value;
 }
 
 void TField::Assign(const TPersistent& source) {

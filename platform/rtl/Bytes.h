@@ -35,6 +35,13 @@ void Store(ByteSpan bytes, const T& value) {
   std::memcpy(bytes.data(), &value, sizeof value);
 }
 
+/// Copies as much of `source` as `target` has room for, and answers how much that was.
+inline std::size_t CopyBytes(ByteView source, ByteSpan target) {
+  const std::size_t count = source.size() < target.size() ? source.size() : target.size();
+  if (count > 0) std::memcpy(target.data(), source.data(), count);
+  return count;
+}
+
 /// The bytes of a string or string view of any width, without a terminator.
 ByteView BytesOf(const auto& text) { return std::as_bytes(std::span(text.data(), text.size())); }
 

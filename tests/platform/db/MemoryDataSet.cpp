@@ -100,13 +100,16 @@ TGetResult TMemoryDataSet::GetRecord(TRecordBuffer& buffer, TGetMode mode, bool)
 
 Variant TMemoryDataSet::Lookup(std::string_view keyFields, const Variant& key,
                                std::string_view resultFields) {
-  const TTempState state(*this, dsCalcFields);
-  for (const TRow& row : Rows) {
-    RecordOf(TempBuffer()).Values = row;
-    CalculateFields(TempBuffer());
-    if (GetFieldValues(keyFields) == key) return GetFieldValues(resultFields);
-  }
-  return Null;
+  Variant result = Null;
+  InTempState(dsCalcFields, [&] {
+    const bool found = std::ranges::any_of(Rows, [&](const TRow& row) {
+      RecordOf(TempBuffer()).Values = row;
+      CalculateFields(TempBuffer());
+      return GetFieldValues(keyFields) == key;
+    });
+    if (found) result = GetFieldValues(resultFields);
+  });
+  return result;
 }
 
 bool TMemoryDataSet::GetFieldData(const TField& field, ByteSpan buffer) {
