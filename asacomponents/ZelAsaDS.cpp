@@ -1,0 +1,9 @@
+#include "asacomponents/ZelAsaDS.h"
+
+#include "platform/rtl/Properties.h"
+
+namespace kestrune::ZelAsaDS {
+
+void Register() { vcl::RegisterComponents(szVeluneLibraryName, {&TAsaDataset::Class()}); }
+
+}  // namespace kestrune::ZelAsaDS

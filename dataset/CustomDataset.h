@@ -1,0 +1,33 @@
+#pragma once
+
+#include "dataset/Dataset.h"
+
+namespace kestrune {
+
+/// A dataset whose SQL text the application writes.
+class TVeluneCustomDataset : public TVeluneDataset {
+ public:
+  static const vcl::TClass& Class();
+  const vcl::TClass& ClassType() const override { return Class(); }
+
+  /// A change closes and unprepares the dataset.
+  vcl::TStrings& GetSQL() { return FSQL; }
+  void SetSQL(const vcl::TStrings& lines) { SetQuery(lines); }
+  /// Whether a change of the text makes the parameters anew; those that keep their names keep their values.
+  bool GetParamCheck() const { return FParamCheck; }
+  void SetParamCheck(bool value) { FParamCheck = value; }
+
+  /// On by default. A change is refused while the dataset is prepared.
+  bool GetReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool value);
+  /// Whether the dataset finds an inserted row again by its key, wherever the order puts it. A change is
+  /// refused while the dataset is open.
+  bool GetSyncInserts() const { return FSyncInserts; }
+  void SetSyncInserts(bool value);
+  using TVeluneDataset::SetDataSource;
+
+  /// Runs a statement that has no result set. The dataset must be closed.
+  void ExecSQL();
+};
+
+}  // namespace kestrune
