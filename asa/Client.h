@@ -154,8 +154,10 @@ class TAsaClient {
   int sql_lib_version = 0;
 
  public:
+// NOLINTBEGIN(bugprone-macro-parentheses): the argument is the name being declared.
 #define ENTRY(name) \
   TAsaEntry<decltype(esql::name)> name { *this, #name }
+  // NOLINTEND(bugprone-macro-parentheses)
   ENTRY(db_init);
   ENTRY(db_version_check);
   ENTRY(db_fini);

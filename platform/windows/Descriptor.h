@@ -23,6 +23,9 @@ class Descriptor {
   explicit operator bool() const { return FNumber >= 0; }
   int Get() const { return FNumber; }
 
+  /// For a caller that has to know whether closing failed. It is empty afterwards either way.
+  bool Close() { return close(std::exchange(FNumber, -1)) == 0; }
+
  private:
   int FNumber = -1;
 };

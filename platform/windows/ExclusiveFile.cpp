@@ -83,8 +83,7 @@ bool ExclusiveFile::Write(std::span<const std::byte> bytes) {
 }
 
 bool ExclusiveFile::Commit() {
-  if (fsync(FFile.Get()) != 0) return false;
-  FFile = {};
+  if (fsync(FFile.Get()) != 0 || !FFile.Close()) return false;
   if (!MayReplace() || !Move(FUnfinishedName, FName)) return false;
   FUnfinishedName.clear();
   return true;
