@@ -92,13 +92,17 @@ bool TAsaSQL::Append() {
     RecoverPosition();
     TOutgoingRow row(*this, FClient->AllocDescriptorNoInd(GetFieldCount()));
     TOutcome inserted{};
-    const bool saved = RunChange(row.GetBlobVars(), [&] {
+    const auto insert = [&] {
       for (const TVeluneFieldDef& def : FFieldDefs) row.Add(def);
       ClearBlock();
       FClient->dbpp_put_into.Holding(FCursorName.c_str(), row.GetDescriptor(), sqlda_open.get());
       inserted = Verify();
+      // Should the commit fail, the server is on a row that the buffers never showed.
+      FPositionLost = !FOnInsertedRow;
       return inserted.Code;
-    });
+    };
+    const bool saved = RunChange(row.GetBlobVars(), insert);
+    FPositionLost = false;
     if (inserted.Code != esql::Code::NoRow) {
       TakeFetchedRows(inserted.Count);
       FOnInsertedRow = ConvertFetchedBuffers();

@@ -47,9 +47,10 @@ void TVeluneSession::Close() {
     InternalCloseQueries();
     if (BeforeDisconnect && !IsDestroying()) {
       vcl::Fire(BeforeDisconnect, this);
-      // What the handler prepared would name another statement on the next connection.
       InternalCloseQueries();
     }
+    // What a handler has prepared meanwhile would name another statement on the next connection.
+    ForEachQuery(&TVeluneSQL::UnprepareSilently);
     if (std::exchange(FAcquiredHandle, false))
       InternalSetHandle(nullptr);
     else

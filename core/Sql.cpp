@@ -42,9 +42,13 @@ void TVeluneSQL::UnprepareRegardless() {
     Unprepare();
   } catch (const std::exception&) {
     ZelApplicationHandleException(this);
-    const vcl::ScopedValue muted(FMuted, true);
-    Unprepare();
+    UnprepareSilently();
   }
+}
+
+void TVeluneSQL::UnprepareSilently() {
+  const vcl::ScopedValue muted(FMuted, true);
+  Unprepare();
 }
 
 void TVeluneSQL::FireReleaseEvent(const vcl::TNotifyEvent& event) {

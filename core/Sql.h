@@ -331,6 +331,7 @@ class TVeluneSQL : public vcl::TComponent {
 
   void InternalInvalidateLibrary() { FLibraryProcsDirty = true; }
   void UnprepareRegardless();
+  void UnprepareSilently();
   win::AnsiString BeginOpen(std::string_view sql, bool prepareAnew = false);
   void BeginOpenPrepared();
   bool OpenCursor(const win::AnsiString& sql, vcl::TOpenArray params, bool readOnly);
@@ -344,7 +345,6 @@ class TVeluneSQL : public vcl::TComponent {
   void RequireWritable();
   const TVeluneFieldDef& RequireField(const vcl::Variant& field);
   TVeluneBlobManager::TBlob BlobOf(const TVeluneFieldDef& def) const;
-  vcl::Variant ReadColumn(const TVeluneFieldDef& def, vcl::ByteView row);
   void WriteBlob(const TVeluneFieldDef& def, TVeluneBlobStream& blob, vcl::ByteView bytes);
   void ClearColumn(const TVeluneFieldDef& def, bool isNull);
   void ClearRow(bool isNull);

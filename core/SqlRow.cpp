@@ -98,16 +98,16 @@ bool TVeluneSQL::IsFieldNull(const vcl::Variant& field) {
   return GetNullIndicator(FCurrNullsBuffer, RequireField(field).GetFieldNo());
 }
 
-vcl::Variant TVeluneSQL::ReadColumn(const TVeluneFieldDef& def, vcl::ByteView row) {
-  return GetFieldData(def.In(row), def.GetDataType(), BlobOf(def).get());
-}
-
 vcl::Variant TVeluneSQL::GetFieldValue(const vcl::Variant& field) {
-  return ReadColumn(RequireField(field), FCurrBuffer);
+  const TVeluneFieldDef& def = RequireField(field);
+  return GetFieldData(def.In(GetCurrBuffer()), def.GetDataType(), BlobOf(def).get());
 }
 
 vcl::Variant TVeluneSQL::GetOldValue(const vcl::Variant& field) {
-  return ReadColumn(RequireField(field), FOldBuffer);
+  const TVeluneFieldDef& def = RequireField(field);
+  // A blob that the old row holds whole is read from there, as its stream may have been written since.
+  const auto blob = GetBlobTruncIndicator(FOldNullsBuffer, def.GetFieldNo()) ? BlobOf(def) : nullptr;
+  return GetFieldData(def.In(GetOldBuffer()), def.GetDataType(), blob.get());
 }
 
 void TVeluneSQL::SetFieldValue(const vcl::Variant& field, const vcl::Variant& value) {
