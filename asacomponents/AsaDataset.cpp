@@ -2,6 +2,7 @@
 
 #include "platform/db/DataSource.h"
 #include "platform/rtl/Properties.h"
+#include "platform/rtl/Scope.h"
 
 namespace kestrune {
 
@@ -19,6 +20,26 @@ std::string TAsaCustomDataset::QueryUniqueFields() const {
   return "select column_name from sys.syscolumn, sys.systable where "
          "(sys.systable.table_id=sys.syscolumn.table_id) and (sys.systable.table_name=:table_name) and "
          "(pkey='Y')";
+}
+
+int TAsaCustomDataset::PSExecuteStatement(std::string_view sql, const vcl::TParams& params,
+                                          std::unique_ptr<vcl::TDataSet>* resultSet) {
+  const bool wasSet = SetDBFlag(dbfProvider, true);
+  int rowsAffected = 0;
+  vcl::TryFinally(
+      [&] {
+        auto statement = std::make_unique<TAsaCustomDataset>();
+        statement->SetSession(GetSession());
+        statement->GetSQL().SetText(sql);
+        statement->GetParams().Assign(params);
+        resultSet ? statement->Open() : statement->ExecSQL();
+        rowsAffected = statement->GetRowsAffected();
+        if (resultSet) *resultSet = std::move(statement);
+      },
+      [&] {
+        if (!wasSet) SetDBFlag(dbfProvider, false);
+      });
+  return rowsAffected;
 }
 
 const vcl::TClass& TAsaDataset::Class() {

@@ -17,6 +17,10 @@ class TAsaCustomDataset : public TAsaDatasetBase<TVeluneCustomDataset> {
   /// A change is refused while the dataset is open.
   void SetCursorType(TAsaCursorType value);
 
+  /// Runs the statement through another dataset on the same session; `params` go to its markers by position.
+  int PSExecuteStatement(std::string_view sql, const vcl::TParams& params,
+                         std::unique_ptr<vcl::TDataSet>* resultSet) override;
+
  protected:
   std::string QueryUniqueFields() const override;
 };

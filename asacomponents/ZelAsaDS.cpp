@@ -4,6 +4,8 @@
 
 namespace kestrune::ZelAsaDS {
 
-void Register() { vcl::RegisterComponents(szVeluneLibraryName, {&TAsaDataset::Class()}); }
+void Register() {
+  vcl::RegisterComponents(szVeluneLibraryName, {&TAsaDataset::Class(), &TAsaStoredProc::Class()});
+}
 
 }  // namespace kestrune::ZelAsaDS

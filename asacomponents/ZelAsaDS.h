@@ -4,6 +4,7 @@
 
 #include "asa/ZelAsa.h"
 #include "asacomponents/AsaDataset.h"
+#include "asacomponents/AsaStoredProc.h"
 #include "dataset/ZelBasDS.h"
 
 namespace kestrune::ZelAsaDS {

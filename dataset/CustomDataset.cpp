@@ -1,5 +1,7 @@
 #include "dataset/CustomDataset.h"
 
+#include "core/SqlExtractors.h"
+#include "core/Util.h"
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/Scope.h"
 
@@ -24,6 +26,22 @@ void TVeluneCustomDataset::ExecSQL() {
   CheckInactive();
   SetDBFlag(dbfExecSQL, true);
   vcl::TryFinally([this] { CreateCursor(false); }, [this] { SetDBFlag(dbfExecSQL, false); });
+}
+
+std::string TVeluneCustomDataset::PSGetTableName() const { return ZelGetTableNameFromSQL(FSQL.GetText()); }
+
+std::optional<vcl::TIndexDef> TVeluneCustomDataset::PSGetDefaultOrder() const {
+  if (FIndexFields.GetCount() == 0) return {};
+  vcl::TIndexDef order;
+  for (int i = 0; i < FIndexFields.GetCount(); ++i) {
+    const TVeluneIndexDef& column = FIndexFields.GetItem(i);
+    ZelConcateField(column.Descending ? order.DescFields : order.Fields, ";", column.Name);
+  }
+  return order;
+}
+
+void TVeluneCustomDataset::PSSetCommandText(std::string_view commandText) {
+  if (!commandText.empty()) FSQL.SetText(commandText);
 }
 
 }  // namespace kestrune

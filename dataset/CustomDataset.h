@@ -28,6 +28,12 @@ class TVeluneCustomDataset : public TVeluneDataset {
 
   /// Runs a statement that has no result set. The dataset must be closed.
   void ExecSQL();
+
+  void PSExecute() override { ExecSQL(); }
+  std::string PSGetTableName() const override;
+  /// The ORDER BY columns of the open dataset that are fields, the descending ones apart from the others.
+  std::optional<vcl::TIndexDef> PSGetDefaultOrder() const override;
+  void PSSetCommandText(std::string_view commandText) override;
 };
 
 }  // namespace kestrune

@@ -16,6 +16,7 @@
 #include "dataset/Record.h"
 #include "platform/db/BlobFields.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Params.h"
 #include "platform/rtl/Strings.h"
 
 namespace kestrune {
@@ -133,6 +134,26 @@ class TVeluneDataset : public vcl::TDataSet {
   bool GetCanModify() const override { return !FReadOnly && !FIsResumed; }
   vcl::TDataSource* GetDataSource() const override { return FDataLink.GetDataSource(); }
 
+  // For a provider.
+
+  bool PSIsSQLBased() const override { return true; }
+  bool PSIsSQLSupported() const override { return true; }
+  std::string PSGetQuoteChar() const override { return "\""; }
+  bool PSInTransaction() const override;
+  /// The dataset holds its session between these two. A failure raises, whatever the session's
+  /// `WantExceptions`.
+  void PSStartTransaction() override;
+  void PSEndTransaction(bool commit) override;
+  vcl::TParams* PSGetParams() override;
+  /// Closes the dataset; an empty list leaves the parameters as they are.
+  void PSSetParams(const vcl::TParams& params) override;
+  /// Runs the query again, unless the rows come from a procedure.
+  void PSReset() override;
+  bool PSUpdateRecord(vcl::TUpdateKind kind, vcl::TDataSet& delta) override;
+  vcl::EUpdateError PSGetUpdateException(const std::exception_ptr& error,
+                                         const vcl::EUpdateError* previous) const override;
+
+  /// Applies one of a provider's changes in its place, and answers `uaApplied` when it did.
   vcl::TUpdateRecordEvent OnUpdateRecord;
 
  protected:
@@ -316,6 +337,7 @@ class TVeluneDataset : public vcl::TDataSet {
 
   std::unique_ptr<TVeluneSQL> FVeluneSQL;
   TVeluneDataLink FDataLink{*this};
+  vcl::TParams FPSParams{this};
   vcl::Set<TDBFlag> FDBFlags;
   bool FPrepared = false;
   bool FResumeMode = false;  ///< The dataset closes and opens around a cursor that stays.

@@ -33,10 +33,13 @@ inline constexpr std::string_view SZelFieldUndefinedType = "Field '%s' is of unk
 inline constexpr std::string_view SZelNoFieldAccess = "Cannot access field '%s' in a filter";
 inline constexpr std::string_view SZelNoMissingOrderBy =
     "Missing or unsupported ORDER BY clause to build index";
+inline constexpr std::string_view SZelNoParameterType = "No parameter type for parameter '%s'";
+inline constexpr std::string_view SZelNoStoredProcName = "Empty or missing Stored Procedure name";
 inline constexpr std::string_view SZelRowChanged =
     "Couldn't perform the edit because another user changed the record";
 inline constexpr std::string_view SZelStoredProcCompleted = "The Stored Procedure has completed";
 inline constexpr std::string_view SZelStoredProcRefresh =
     "Cannot perform this operation on a Stored Procedure";
+inline constexpr std::string_view SZelTooManyResultProcParams = "Too many Stored Function result parameters";
 
 }  // namespace kestrune

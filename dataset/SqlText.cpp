@@ -106,4 +106,10 @@ bool IsSortedBy(std::string_view sql, std::string_view column, bool descending) 
   return token == tokens.end() || take(",") || take("limit") || take("for");
 }
 
+TOwnedName SplitOwner(std::string_view name) {
+  const std::size_t point = name.find('.');
+  if (point == std::string_view::npos) return {.Name = std::string(name)};
+  return {std::string(vcl::Trim(name.substr(0, point))), std::string(name.substr(point + 1))};
+}
+
 }  // namespace kestrune

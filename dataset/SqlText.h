@@ -21,4 +21,12 @@ void CreateParams(TVeluneParams* params, std::string& sql);
 /// doesn't count, since it may be another table's column.
 bool IsSortedBy(std::string_view sql, std::string_view column, bool descending);
 
+struct TOwnedName {
+  std::string Owner;  ///< Empty when there is none.
+  std::string Name;
+};
+
+/// Splits "owner.name" at its first point.
+TOwnedName SplitOwner(std::string_view name);
+
 }  // namespace kestrune

@@ -4,5 +4,6 @@
 
 #include "core/ZelBase.h"
 #include "dataset/CustomDataset.h"
+#include "dataset/CustomStoredProc.h"
 #include "dataset/DatasetBlobStream.h"
 #include "platform/db/DB.h"
