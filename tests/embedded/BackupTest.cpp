@@ -66,6 +66,17 @@ TEST(Backup, IsOneSnapshotWhileAnotherProcessWrites) {
   EXPECT_EQ(client.Connect("eng=copy;uid=dba;pwd=secret"), Code::Ok);
 }
 
+TEST(Backup, LeavesOutItsOwnConnectionsUncommittedChanges) {
+  PlainSqlite("test.db", "create table t as select 1 as n");
+  Client client;
+  client.Open();
+  ASSERT_EQ(client.Execute("update t set n = 2"), Code::Ok);
+  Copy(client, [] {});
+  EXPECT_EQ(client.Commit(), Code::Ok);
+  EXPECT_EQ(PlainSqlite("copy.db", "select n from t"), "1");
+  EXPECT_EQ(PlainSqlite("test.db", "select n from t"), "2");
+}
+
 TEST(Backup, CopiesAFileOfAnyPageSize) {
   for (const std::string size : {"512", "65536"}) {
     std::filesystem::remove("test.db");

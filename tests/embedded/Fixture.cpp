@@ -1,5 +1,6 @@
 #include "tests/embedded/Fixture.h"
 
+#include <atomic>
 #include <fstream>
 #include <utility>
 
@@ -45,6 +46,16 @@ void Client::Open(const std::string& login) {
   if ((started != Code::Ok && started != Code::EngineAlreadyRunning) ||
       Connect("eng=test;dbn=test;" + login) != 0)
     throw std::runtime_error(GetMessage());
+}
+
+std::jthread Client::OnceWaiting(std::function<void()> action) {
+  static std::atomic<bool> waiting;
+  waiting = false;
+  Register<esql::SqlcaCallback>(esql::Callback::Wait, [](esql::Tsqlca*) { waiting = true; });
+  return std::jthread([run = std::move(action)] {
+    EXPECT_TRUE(Eventually([] { return waiting.load(); }));
+    run();
+  });
 }
 
 std::string Client::GetMessage() {

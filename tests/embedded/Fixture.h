@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "embedded/Error.h"
 #include "platform/esql/EntryPoints.h"
@@ -64,6 +65,9 @@ class Client {
 
   /// Starts test.db in the test's folder, which it makes when it is missing, and connects. Throws on failure.
   void Open(const std::string& login = "uid=dba;pwd=secret");
+
+  /// Runs `action` in another thread as soon as the library reports that a request of this client takes long.
+  [[nodiscard]] std::jthread OnceWaiting(std::function<void()> action);
 
   /// The last call's message and count.
   std::string GetMessage();

@@ -14,7 +14,7 @@ std::string Contents(const std::string& file) {
   return (std::ostringstream() << std::ifstream(file).rdbuf()).str();
 }
 
-TEST(Library, ExportsItsEntryPointsAndNothingElse) {
+TEST(Library, HidesItsOwnFunctionsAndSpeaksVersion13) {
   const win::Library library("dblib7.dll", KESTRUNE_LIB_DIR);
   EXPECT_EQ(library.GetProcAddress("_ZN8embedded6InfoOfEi"), nullptr);
   EXPECT_NE(ENTRY(db_version_check)(13), 0);
