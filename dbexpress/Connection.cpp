@@ -1,0 +1,160 @@
+#include "dbexpress/Connection.h"
+
+#include <algorithm>
+#include <array>
+
+#include "dbexpress/Command.h"
+#include "dbexpress/HostValues.h"
+#include "dbexpress/MetaData.h"
+#include "dbexpress/ParamsParser.h"
+#include "platform/rtl/Text.h"
+
+namespace kestrune {
+namespace {
+
+using namespace dbx;
+
+/// By `dbx::Isolation`; the position after the last stands for any other level.
+constexpr std::array kIsolations{atReadCommitted, atReapeatableRead, atReadUncommitted};
+
+TAsaTransIsolation IsolationOf(LongInt level) {
+  return level >= 0 && level < kOtherIsolation ? kIsolations[level] : atUnchanged;
+}
+
+Integer LevelOf(TAsaTransIsolation isolation) {
+  return static_cast<Integer>(std::ranges::find(kIsolations, isolation) - kIsolations.begin());
+}
+
+}  // namespace
+
+TSQLConnectionZEL::TSQLConnectionZEL(std::string vendorLib) : FVendorLib(std::move(vendorLib)) {
+  FSession.SetWantExceptions(true);
+}
+
+void TSQLConnectionZEL::Trace(std::string_view message) const {
+  if (!FCallBack) return;
+  TraceRecord record{.ClientData = FCallBackInfo};
+  win::ToAnsi(message).copy(record.Text, sizeof record.Text);
+  FCallBack(kTraceCallType, &record);
+}
+
+SQLResult TSQLConnectionZEL::AnnounceErrors(TErrorList& errors, SmallInt& length) const noexcept {
+  errors.Guard([this] { Trace("ZEL - Error"); });
+  return errors.GetLength(length);
+}
+
+SQLResult TSQLConnectionZEL::connect(const char* serverName, const char* userName,
+                                     const char* password) noexcept {
+  return FErrors.Guard([&] {
+    Trace("ZEL - Connect");
+    FSession.SetLibraryFile(vcl::ExtractFileName(FVendorLib));
+    FSession.SetLibraryPath(vcl::ExtractFilePath(FVendorLib));
+    Configure(ReadHostText(serverName));
+    FSession.SetLoginUser(ReadHostText(userName));
+    FSession.SetLoginPassword(ReadHostText(password));
+    FSession.Open();
+  });
+}
+
+/// `serverName` is the name of both an engine and its database, or else a connect string.
+void TSQLConnectionZEL::Configure(const std::string& serverName) {
+  const TSQLConnectionParamsParser parser(serverName);
+  FSession.SetCommitOnDisconnect(parser.GetCommitOnDisconnect(true));
+  FSession.SetOEMConvert(parser.GetOEMConvert(false));
+  FSession.SetTrimBlanks(parser.GetTrimBlanks(false));
+
+  const bool startsEngine = parser.GetServerType(stClient) != stClient;
+  FSession.SetServerType(startsEngine ? stWorkgroup : stClient);
+  FSession.SetWantRowCounts(parser.GetWantRowCounts(false));
+  FSession.SetServerParams(startsEngine ? parser.GetClientParams() : "");
+  FSession.SetClientParams(startsEngine ? "" : parser.GetClientParams());
+
+  // The start parameters are no part of the connect, which would then reach whichever database is running.
+  const std::string plainName = serverName.find('=') == std::string::npos ? serverName : "";
+  FSession.SetLoginEngineName(startsEngine ? parser.GetValue("eng") : plainName);
+  FSession.SetLoginDatabase(startsEngine ? parser.GetValue("dbf") : plainName);
+  FSession.SetDatabaseName(startsEngine ? parser.GetValue("dbn") : "");
+}
+
+SQLResult TSQLConnectionZEL::Traced(std::string_view message, void (TVeluneSession::*action)()) noexcept {
+  return FErrors.Guard([&] {
+    Trace(message);
+    (FSession.*action)();
+  });
+}
+
+SQLResult TSQLConnectionZEL::disconnect() noexcept {
+  return Traced("ZEL - Disconnect", &TVeluneSession::Close);
+}
+
+SQLResult TSQLConnectionZEL::beginTransaction(LongInt) noexcept {
+  return Traced("ZEL - StartTransaction", &TVeluneSession::StartTransaction);
+}
+
+SQLResult TSQLConnectionZEL::commit(LongInt) noexcept {
+  return Traced("ZEL - Commit", &TVeluneSession::Commit);
+}
+
+SQLResult TSQLConnectionZEL::rollback(LongInt) noexcept {
+  return Traced("ZEL - Rollback", &TVeluneSession::Rollback);
+}
+
+SQLResult TSQLConnectionZEL::getSQLCommand(ISQLCommand*& command) noexcept {
+  return FErrors.Guard([&] {
+    TSQLCommandZEL::HandOut(command, *this);
+    return command->SetOption(eCommBlobSize, FBlobSize);
+  });
+}
+
+SQLResult TSQLConnectionZEL::getSQLMetaData(ISQLMetaData*& metaData) noexcept {
+  return FErrors.Guard([&] { TSQLMetaDataZEL::HandOut(metaData, *this); });
+}
+
+SQLResult TSQLConnectionZEL::SetOption(Integer option, LongInt value) noexcept {
+  return FErrors.Guard([&] {
+    switch (option) {
+      case eConnAutoCommit: FSession.SetAutoCommit(value != 0); break;
+      case eConnBlobSize: FBlobSize = static_cast<Integer>(value); break;
+      case eConnTxnIsoLevel: FSession.SetTransIsolation(IsolationOf(value)); break;
+      case eConnCallBack: FCallBack = reinterpret_cast<TraceCallback>(value); break;
+      case eConnCallBackInfo: FCallBackInfo = static_cast<Integer>(value); break;
+      case eConnTrimChar: FSession.SetTrimBlanks(value != 0); break;
+      case eConnQualifiedName: FQualifiedName = ReadHostText(reinterpret_cast<const char*>(value)); break;
+      case eConnCatalogName:
+      case eConnSchemaName:
+      case eConnObjectName: break;
+      default: return kNotSupported;
+    }
+    return kSuccess;
+  });
+}
+
+SQLResult TSQLConnectionZEL::GetOption(Integer option, void* value, SmallInt maxLength,
+                                       SmallInt& length) noexcept {
+  const auto writeText = [&](std::string_view text) {
+    length = WriteHostText(value, win::ToAnsi(text).substr(0, std::max<SmallInt>(maxLength, 0)));
+  };
+  return FErrors.Guard([&] {
+    switch (option) {
+      case eConnAutoCommit: WriteHost<std::uint8_t>(value, FSession.GetAutoCommit()); break;
+      case eConnBlockingMode: WriteHost<std::uint8_t>(value, 0); break;
+      case eConnBlobSize: WriteHost(value, FBlobSize); break;
+      case eConnTxnIsoLevel: WriteHost(value, LevelOf(FSession.GetTransIsolation())); break;
+      case eConnHandle:
+        length = sizeof(void*);
+        if (maxLength < length) throw EAsaException("The buffer is too short for the connection handle");
+        WriteHost(value, FSession.GetHandle());
+        break;
+      case eConnServerVersion: writeText(FSession.GetConnected() ? FSession.GetLibraryVersion() : ""); break;
+      case eConnQualifiedName:
+      case eConnObjectName:
+      case eConnQuotedObjectName: writeText(FQualifiedName); break;
+      case eConnCatalogName:
+      case eConnSchemaName: writeText(""); break;
+      default: return kNotSupported;
+    }
+    return kSuccess;
+  });
+}
+
+}  // namespace kestrune

@@ -1,0 +1,127 @@
+#include "dbexpress/Items.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "asa/Errors.h"
+#include "dbexpress/HostValues.h"
+#include "platform/rtl/Text.h"
+
+namespace kestrune {
+namespace {
+
+using namespace dbx;
+
+FieldType DbxTypeOf(TVeluneFieldTypes type) {
+  switch (type) {
+    case vtString: return fldZSTRING;
+    case vtInteger:
+    case vtInt64: return fldINT32;
+    case vtFloat:
+    case vtCurrency: return fldFLOAT;
+    case vtDate: return fldDATE;
+    case vtTime: return fldTIME;
+    case vtDateTime: return fldDATETIME;
+    case vtBoolean: return fldBOOL;
+    case vtBinary: return fldBYTES;
+    case vtMemo:
+    case vtBlob: return fldBLOB;
+    default: return fldUNKNOWN;
+  }
+}
+
+SmallInt PrecisionOf(int valueBytes) {
+  return static_cast<SmallInt>(std::clamp<int>(valueBytes, 1, std::numeric_limits<SmallInt>::max()));
+}
+
+vcl::Variant BytesAt(const void* buffer, LongWord length) {
+  return TVeluneSQL::StrToVarByte({static_cast<const std::byte*>(buffer), length});
+}
+
+template <class T>
+vcl::TBytes BytesOfValue(const T& value) {
+  vcl::TBytes bytes(sizeof value);
+  vcl::Store(bytes, value);
+  return bytes;
+}
+
+vcl::TBytes DateTimeAs(Word logicalType, vcl::TDateTime value) {
+  switch (logicalType) {
+    case fldDATE: return BytesOfValue(ToHostDate(value));
+    case fldTIME: return BytesOfValue(ToHostTime(value));
+    case fldTIMESTAMP:
+      return BytesOfValue(static_cast<double>(vcl::TimeStampToMSecs(vcl::DateTimeToTimeStamp(value))));
+    default: return BytesOfValue(ToHostTimeStamp(value));
+  }
+}
+
+/// An output in the host's form, for a buffer of `room` bytes.
+vcl::TBytes HostForm(const vcl::Variant& value, Word logicalType, std::size_t room) {
+  if (const auto* bytes = value.GetIf<vcl::TBytes>()) return *bytes;
+  if (const auto* moment = value.GetIf<vcl::TDateTime>()) return DateTimeAs(logicalType, *moment);
+  if (const auto* flag = value.GetIf<bool>()) return {std::byte{*flag}};
+  if (const auto* large = value.GetIf<std::int64_t>()) return BytesOfValue(*large);
+  if (value.IsOrdinal()) {
+    // A small integer is announced as one by the metadata, so its host may have no room for more.
+    const Integer number = value.ToInteger();
+    const bool asSmall = logicalType == fldINT16 && room < sizeof number && std::in_range<SmallInt>(number);
+    return asSmall ? BytesOfValue(static_cast<SmallInt>(number)) : BytesOfValue(number);
+  }
+  if (!value.IsString()) return BytesOfValue(value.ToDouble());
+  const win::AnsiString text = win::ToAnsi(value.ToString()) + '\0';
+  const vcl::ByteView bytes = vcl::BytesOf(text);
+  return {bytes.begin(), bytes.end()};
+}
+
+}  // namespace
+
+TSQLColumnZEL::TSQLColumnZEL(TVeluneSQL& sql, const TVeluneFieldDef& def)
+    : FName(win::ToAnsi(def.GetName())),
+      FFieldType(def.GetDataType()),
+      FDbxType(DbxTypeOf(FFieldType)),
+      FScale(static_cast<SmallInt>(def.GetDecimals())),
+      FData(def.In(sql.GetCurrBuffer())),
+      FNullInd(sql.GetCurrNullsBuffer().subspan(sizeof(std::int16_t) * def.GetFieldNo())) {
+  if (FDbxType == fldZSTRING) FPrecision = PrecisionOf(def.GetSize() - 1);
+  if (FDbxType == fldBYTES) FPrecision = PrecisionOf(def.GetSize() - 2);
+  if (FDbxType == fldBLOB) {
+    FDbxSubType = FFieldType == vtMemo ? fldstMEMO : fldstBINARY;
+    FBlobStream = sql.GetBlobManager().BlobByName(def.GetName());
+  }
+}
+
+bool TSQLParamZEL::CopyFromBuffer(const void* buffer, LongWord length, Word subType) {
+  if (!buffer) throw vcl::EConvertError("The parameter is not null, but has no buffer");
+  switch (FLogicalType) {
+    case fldZSTRING: FValue = ReadHostText(buffer); break;
+    case fldBOOL: FValue = ReadHost<std::uint8_t>(buffer) != 0; break;
+    case fldINT16: FValue = Integer{ReadHost<SmallInt>(buffer)}; break;
+    case fldINT32: FValue = ReadHost<Integer>(buffer); break;
+    case fldINT64: FValue = ReadHost<std::int64_t>(buffer); break;
+    case fldFLOAT: FValue = ReadHost<double>(buffer); break;
+    case fldDATE: FValue = FromHostDate(ReadHost<Integer>(buffer)); break;
+    case fldTIME: FValue = FromHostTime(ReadHost<Integer>(buffer)); break;
+    case fldTIMESTAMP:
+      FValue = vcl::TimeStampToDateTime(vcl::MSecsToTimeStamp(ReadHost<double>(buffer)));
+      break;
+    case fldDATETIME: FValue = FromHostTimeStamp(ReadHost<TSQLTimeStamp>(buffer)); break;
+    case fldBYTES:
+    case fldVARBYTES: FValue = BytesAt(buffer, length); break;
+    case fldBLOB:
+      if (subType != fldstMEMO && subType != fldstBINARY) return false;
+      FValue = subType == fldstMEMO ? ReadHostText(buffer) : BytesAt(buffer, length);
+      break;
+    default: return false;
+  }
+  return true;
+}
+
+void TSQLParamZEL::CopyToBuffer(vcl::ByteSpan buffer) const {
+  const vcl::TBytes bytes = HostForm(FValue, FLogicalType, buffer.size());
+  if (bytes.size() > buffer.size())
+    throw EAsaException(vcl::Format("The value of parameter \"%s\" needs %d bytes, but the buffer has %d",
+                                    {FName, bytes.size(), buffer.size()}));
+  std::ranges::copy(bytes, buffer.begin());
+}
+
+}  // namespace kestrune

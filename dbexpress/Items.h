@@ -1,0 +1,44 @@
+#pragma once
+
+/// A command's result columns and parameters.
+
+#include <string>
+
+#include "core/Sql.h"
+#include "platform/dbx/Codes.h"
+#include "platform/esql/Records.h"
+
+namespace kestrune {
+
+/// A result column as a host sees it. It reads the statement's current row in place, so it is good until that
+/// cursor is closed or resumed.
+struct TSQLColumnZEL {
+  TSQLColumnZEL(TVeluneSQL& sql, const TVeluneFieldDef& def);
+
+  bool IsNull() const { return vcl::Load<std::int16_t>(FNullInd) == esql::kNullIndicator; }
+
+  win::AnsiString FName;
+  TVeluneFieldTypes FFieldType;
+  dbx::FieldType FDbxType = dbx::fldUNKNOWN;
+  dbx::FieldSubType FDbxSubType = dbx::fldstNONE;
+  dbx::SmallInt FPrecision = 0;
+  dbx::SmallInt FScale;
+  vcl::ByteView FData;
+  vcl::ByteView FNullInd;
+  TVeluneBlobManager::TBlob FBlobStream;
+};
+
+struct TSQLParamZEL {
+  std::string FName = "?";
+  /// What the host last gave as its type; an output comes back in that form.
+  dbx::Word FLogicalType = dbx::fldUNKNOWN;
+  vcl::Variant FValue = vcl::Null;
+
+  /// Takes a value of `FLogicalType`; false for a type that the driver doesn't map. Raises `EConvertError`
+  /// when the buffer holds no such value.
+  bool CopyFromBuffer(const void* buffer, dbx::LongWord length, dbx::Word subType);
+  /// Raises, and writes nothing, when the value doesn't fit.
+  void CopyToBuffer(vcl::ByteSpan buffer) const;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,47 @@
+#pragma once
+
+/// For each metadata request: its catalogue query, and the columns that hosts expect in the answer.
+
+#include <span>
+#include <string_view>
+
+#include "platform/dbx/Codes.h"
+#include "platform/windows/CodePage.h"
+
+namespace kestrune {
+
+/// Column n of an answer stands for column n of the query.
+struct TMetaDataColumn {
+  enum class Source {
+    None,
+    Query,
+    NullText,       ///< The text "<NULL>".
+    WidthOfDomain,  ///< The query's value where the row's domain is text or bytes, else 0.
+    TypeOfDomain,   ///< The field type of the query's domain number.
+    RecNo,
+  };
+
+  win::AnsiView Name;
+  dbx::FieldType Type;
+  Source From = Source::Query;
+  dbx::LongWord Length = 0;  ///< 0: the query's length and precision.
+};
+
+struct TMetaDataLayout {
+  std::string_view Query;  ///< For `vcl::Format`.
+  std::span<const TMetaDataColumn> Columns;
+  dbx::Word FilterColumn;
+};
+
+extern const TMetaDataLayout kTablesLayout;
+extern const TMetaDataLayout kProceduresLayout;
+extern const TMetaDataLayout kColumnsLayout;
+extern const TMetaDataLayout kProcedureParamsLayout;
+extern const TMetaDataLayout kIndicesLayout;
+
+/// Where the queries of columns and of parameters have the domain number.
+inline constexpr dbx::Word kDomainColumn = 8;
+
+dbx::FieldType TypeOfDomain(dbx::Integer domain);
+
+}  // namespace kestrune
