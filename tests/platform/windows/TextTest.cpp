@@ -78,7 +78,6 @@ TEST(Collation, FollowsTheUsersLanguageAndTheCommonOrderUnderTheCLocale) {
     const auto before = [](const char* a, const char* b) { return CompareString(a, b, Case::Sensitive) < 0; };
     std::cerr << UserSortOrder() << (before("a", "B") ? " aB" : " Ba") << (before("ä", "z") ? " äz " : " zä ")
               << UpperCase("iä");
-    std::filesystem::remove_all(test::Folder());
     _exit(0);
   };
   for (const char* locale : {"C", "C.UTF-8", "de_DE.UTF-8"})
