@@ -1,0 +1,211 @@
+/// Positioned changes, blob streams, and the server variables that carry blobs.
+
+#include "tests/asa/SqlFixture.h"
+
+namespace kestrune {
+namespace {
+
+using test::ClientSpy;
+using test::Pattern;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using vcl::Null;
+using vcl::Variant;
+
+constexpr char kNotes[] = "select * from notes order by id";
+
+class SqlChange : public test::SqlFixture {
+ protected:
+  SqlChange() {
+    db.Run(
+        "create table notes(id integer primary key default autoincrement, title varchar(10) default 'none', "
+        "body long varchar, wide long nvarchar, data long binary)");
+    db.Run("insert into notes values (1, 'one', 'first', ?, ?)", {"λόγ", Pattern(100'000)});
+    db.Run("insert into notes(id, title) values (2, 'two'), (3, 'three')");
+    EXPECT_TRUE(sql.OpenWrite(kNotes));
+    spy.Clear();
+  }
+
+  Variant Titles() { return db.Value("select group_concat(title, ' ') from notes"); }
+};
+
+TEST_F(SqlChange, ModifySendsOnlyTheChangedColumns) {
+  EXPECT_TRUE(sql.Modify());
+  EXPECT_THAT(spy.Calls(), IsEmpty());
+
+  db.Run("update notes set body = 'theirs' where id = 1");
+  sql.SetFieldValue("title", "mine");
+  sql.SetFieldValue("data", Null);
+  ASSERT_TRUE(sql.Modify());
+  EXPECT_THAT(spy.Names(), ElementsAre("dbpp_update", "dbpp_commit"));
+  EXPECT_FALSE(sql.IsDirty());
+  EXPECT_EQ(db.Value("select title || ' ' || body from notes where id = 1 and data is null"),
+            Variant("mine theirs"));
+}
+
+TEST_F(SqlChange, AnAppendedRowIsCurrentUntilTheCursorMovesOnFromWhereItStood) {
+  ASSERT_TRUE(sql.Next());
+  sql.Clear();
+  sql.SetFieldValue("body", "new");
+  ASSERT_TRUE(sql.Append());
+  EXPECT_THAT((std::vector{Field("id"), Field("title"), Field("body")}), ElementsAre(4, "none", "new"));
+  sql.SetFieldValue("title", "four");
+  ASSERT_TRUE(sql.Modify());
+
+  ASSERT_TRUE(sql.Lock());
+  EXPECT_EQ(std::pair(sql.GetRowPos(), Field("id")), std::pair(1, Variant(2)));
+  ASSERT_TRUE(sql.Delete());
+  ASSERT_TRUE(sql.Next());
+  EXPECT_EQ(std::pair(sql.GetRowPos(), Field("id")), std::pair(2, Variant(3)));
+  ASSERT_TRUE(sql.First());
+  ASSERT_TRUE(sql.MoveTo(2) && sql.Curr());
+  EXPECT_EQ(Field("id"), Variant(3));
+  EXPECT_EQ(Titles(), Variant("one three four"));
+}
+
+TEST_F(SqlChange, AChangeToARowThatHasGoneAnswersFalseWithoutRaising) {
+  sql.SetWantExceptions(true);
+  db.Run("delete from notes where id = 1");
+  sql.SetFieldValue("title", "late");
+  for (const auto operation : {&TAsaSQL::Modify, &TAsaSQL::Delete, &TAsaSQL::Curr}) {
+    EXPECT_FALSE((sql.*operation)());
+    EXPECT_EQ(sql.GetLastErrorCode(), esql::Code::NoRow);
+  }
+  ASSERT_TRUE(sql.Next());
+  EXPECT_EQ(std::pair(sql.GetRowPos(), Field("id")), std::pair(1, Variant(2)));
+}
+
+TEST_F(SqlChange, AChangeAfterAFailedMoveGoesToTheRowAtRowPos) {
+  spy.Hooks.dbpp_fetch = [&](esql::Tsqlca* sqlca, auto... args) {
+    spy.Real.dbpp_fetch(sqlca, args...);
+    sqlca->sqlcode = ClientSpy::kError;
+  };
+  EXPECT_FALSE(sql.MoveTo(2));
+  spy.Hooks.dbpp_fetch = nullptr;
+  EXPECT_EQ(sql.GetRowPos(), 0);
+  ASSERT_TRUE(sql.Delete());
+  EXPECT_EQ(Titles(), Variant("two three"));
+}
+
+TEST_F(SqlChange, AFailedAppendKeepsTheRowAndACopyTakesUnreadBlobsAlong) {
+  sql.SetFieldValue("body", "written");
+  EXPECT_FALSE(sql.Append()) << "the key is taken";
+  EXPECT_LT(sql.GetLastErrorCode(), 0);
+  sql.SetFieldValue("id", 9);
+  spy.Fail("dbpp_commit");
+  EXPECT_FALSE(sql.Append());
+  EXPECT_THAT((std::vector{Field("id"), Field("title"), Field("body")}), ElementsAre(9, "one", "written"));
+
+  ASSERT_TRUE(sql.Append());
+  EXPECT_EQ(db.Value("select body from notes where id = 9"), Variant("written"));
+  EXPECT_EQ(db.Value("select wide from notes where id = 9"), Variant("λόγ"));
+  EXPECT_TRUE(db.Value("select data from notes where id = 9") == Variant(Pattern(100'000)));
+}
+
+TEST_F(SqlChange, ABlobIsLoadedOnceInPiecesAndItsSizeKeepsThePosition) {
+  const auto blob = sql.GetBlobManager().BlobByName("data");
+  vcl::TBytes read;
+  while (blob->GetPosition() < blob->GetSize() && read.size() <= 100'000) {
+    vcl::TBytes piece(4096);
+    read.insert(read.end(), piece.begin(), piece.begin() + blob->Read(piece));
+  }
+  EXPECT_TRUE(read == Pattern(100'000));
+  const auto from = [](const char* offset) {
+    return testing::EndsWith(vcl::Format(", 5, %s, sqlda, 0)", {offset}));
+  };
+  EXPECT_THAT(spy.Calls(), ElementsAre(from("0"), from("32765"), from("65530"), from("98295")));
+
+  EXPECT_EQ(vcl::FromUtf16Bytes(sql.GetBlobManager().BlobByName("wide")->ReadAll()), "λόγ");
+}
+
+TEST_F(SqlChange, ABlobThatFailsToLoadIsAnError) {
+  spy.Fail("dbpp_get_data", ClientSpy::kError, 2);
+  EXPECT_EQ(sql.GetFieldValue("data"), Variant(Null));
+  EXPECT_EQ(sql.GetLastErrorCode(), ClientSpy::kError);
+
+  sql.SetFieldValue("id", 9);
+  spy.Fail("dbpp_get_data");
+  EXPECT_FALSE(sql.Append());
+  EXPECT_THAT(spy.Calls("dbpp_put_into"), IsEmpty());
+
+  sql.SetWantExceptions(true);
+  spy.Fail("dbpp_get_data");
+  EXPECT_RAISES(sql.GetFieldValue("data"), EAsaException, ClientSpy::kMessage);
+  EXPECT_TRUE(sql.GetFieldValue("data") == Variant(Pattern(100'000)));
+}
+
+TEST_F(SqlChange, AWrittenBlobReadsAsWrittenAndAnEmptyOneIsAChange) {
+  sql.Unprepare();
+  sql.SetBlobSize(50);
+  ASSERT_TRUE(sql.OpenWrite(kNotes));
+  EXPECT_EQ(Field("body"), Variant("first"));
+  EXPECT_THAT(spy.Calls("dbpp_get_data"), IsEmpty());
+
+  vcl::TMemoryStream empty;
+  sql.StreamToBlob("data", &empty);
+  sql.SetFieldValue("body", "");
+  sql.SetFieldValue("wide", win::ToAnsi("café"));
+  EXPECT_EQ(sql.GetOldValue("body"), Variant("first"));
+  const auto written = ElementsAre("", "café", Pattern(0));
+  EXPECT_THAT((std::vector{Field("body"), Field("wide"), Field("data")}), written);
+  ASSERT_TRUE(sql.Modify());
+  ASSERT_TRUE(sql.OpenRead(kNotes));
+  EXPECT_THAT((std::vector{Field("body"), Field("wide"), Field("data")}), written);
+}
+
+TEST_F(SqlChange, ABlobParameterTravelsThroughAVariableInPieces) {
+  ASSERT_TRUE(sql.Execute("update notes set title = ?, data = ? where id = 2", {"big", Pattern(70'000)}));
+  EXPECT_THAT(Immediates(), ElementsAre("create variable blobparam2 long binary", "set blobparam2=''",
+                                        "drop variable blobparam2"));
+  EXPECT_THAT(spy.Calls("dbpp_prepare"),
+              testing::Contains(testing::HasSubstr(", set blobparam2=blobparam2 || :blob_host, ")).Times(3));
+
+  for (int open = 0; open < 2; ++open) {
+    ASSERT_TRUE(sql.OpenRead("select id from notes where data = ?", {Pattern(70'000)}));
+    EXPECT_EQ(Field(0), Variant(2));
+  }
+}
+
+TEST_F(SqlChange, AVariableThatCannotBeMadeFailsTheOperationAndTheOthersAreDropped) {
+  const std::string text = test::Repeated("x", 9000);
+  const std::tuple<const char*, int, std::size_t> failures[] = {
+      {"dbpp_execute_imm(create", 2, 1}, {"dbpp_execute_imm(set", 2, 2}, {"dbpp_execute_into", 2, 2}};
+  const std::function<bool()> operations[] = {
+      [&] {
+        return sql.Execute("update notes set body = ?, wide = ?", {text, text});
+      },
+      [&] { return sql.Modify(); }, [&] { return sql.Append(); }};
+  sql.SetFieldValue("id", 9);
+  sql.SetFieldValue("body", text);
+  sql.SetFieldValue("wide", text);
+
+  for (const auto& operation : operations) {
+    for (const auto& [call, nth, created] : failures) {
+      SCOPED_TRACE(vcl::Format("operation %d, %s", {&operation - operations, call}));
+      spy.Clear();
+      spy.Fail(call, ClientSpy::kError, nth);
+      EXPECT_FALSE(operation());
+      EXPECT_EQ(sql.GetLastErrorCode(), ClientSpy::kError);
+      EXPECT_EQ(spy.Calls("dbpp_execute_imm(drop").size(), created);
+    }
+  }
+  EXPECT_EQ(db.Value("select group_concat(id || coalesce(body, ''), ' ') from notes"), Variant("1first 2 3"));
+}
+
+TEST_F(SqlChange, AColumnNameIsQuotedWhenItNeedsToBe) {
+  const std::string longName = test::Repeated("n", 35);
+  db.Run(
+      R"(create table odd(plain long varchar, "order" long varchar, "a""; :b" long varchar, "é" long varchar, )" +
+      longName + " long varchar)");
+  ASSERT_TRUE(sql.Open("select * from odd", {}, false));
+  for (int i = 0; i < 5; ++i) sql.SetFieldValue(i, std::to_string(i));
+  ASSERT_TRUE(sql.Append()) << sql.GetLastError();
+  EXPECT_THAT(Immediates(),
+              testing::IsSupersetOf({"set plain=''", R"(set "order"='')", R"(set "a""; :b"='')"}));
+
+  ASSERT_TRUE(sql.OpenRead("select * from odd"));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Field(i), Variant(std::to_string(i)));
+}
+
+}  // namespace
+}  // namespace kestrune
