@@ -1,0 +1,254 @@
+/// Fields, moves, bookmarks, the filter, and searching.
+
+#include "tests/asacomponents/DatasetFixture.h"
+
+namespace kestrune {
+namespace {
+
+using DatasetBrowse = test::DatasetFixture;
+using DatasetSearch = test::DatasetFixture;
+using vcl::TVarArray;
+using vcl::Variant;
+
+TEST_F(DatasetBrowse, EveryTypeIsStoredReadBackAndFound) {
+  const vcl::TDateTime day = vcl::EncodeDate(1815, 12, 10);
+  const vcl::TDateTime time = vcl::EncodeTime(10, 30, 59, 999);
+  const vcl::TBytes bytes = {std::byte{0}, std::byte{0xFF}, std::byte{0}};
+  const struct {
+    std::string column;
+    vcl::TFieldType type;
+    int size;
+    Variant value;
+  } cases[] = {
+      {"varchar(3)", vcl::ftString, 3, "aé€"},
+      {"nvarchar(3)", vcl::ftWideString, 3, "🦉🦉🦉"},
+      {"nchar(1)", vcl::ftWideString, 1, "ж"},
+      {"smallint", vcl::ftInteger, 0, -32768},
+      {"bigint", vcl::ftLargeint, 0, std::numeric_limits<std::int64_t>::max()},
+      {"double", vcl::ftFloat, 0, -0.1},
+      {"decimal(19,4)", vcl::ftCurrency, 0, 12.25},
+      {"date", vcl::ftDate, 0, day},
+      {"time", vcl::ftTime, 0, time},
+      {"timestamp", vcl::ftDateTime, 0, vcl::ComposeDateTime(day, time)},
+      {"bit", vcl::ftBoolean, 0, true},
+      {"binary(3)", vcl::ftBytes, 3, bytes},
+      {"long varchar", vcl::ftMemo, 0, "aé€"},
+      {"long nvarchar", vcl::ftWideMemo, 0, "ж🦉"},
+      {"long binary", vcl::ftBlob, 0, bytes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    db.Run("create table t(n integer, v " + c.column + " null)");
+    OpenToEdit("select * from t order by n");
+    EXPECT_EQ(Field("v").GetDataType(), c.type);
+    EXPECT_EQ(Field("v").GetSize(), c.size);
+    ds.AppendRecord({1});
+    ds.AppendRecord({2, c.value});
+    EXPECT_EQ(Field("v").GetValue(), c.value);
+
+    ds.First();
+    EXPECT_TRUE(Field("v").IsNull());
+    if (!Field("v").IsBlob()) {
+      EXPECT_EQ(ds.Lookup("v", c.value, "n"), Variant(2));
+    }
+    ds.Edit();
+    Field("v").SetValue(c.value);
+    ds.Post();
+    EXPECT_EQ(db.Value("select count(*) from t a, t b where a.v = b.v"), Variant(4));
+    ds.Close();
+    db.Run("drop table t");
+  }
+}
+
+TEST_F(DatasetBrowse, WideTextIsCutBetweenCharactersAndNeverOverruns) {
+  const TVeluneFieldDef def("v", 0, 0, {.DataType = vtWideString, .Size = 9, .DisplayLen = 2});
+  vcl::TBytes field(8, std::byte{'!'});
+  AsaRecBufToField(def, vcl::BytesOf(std::string_view("ab🦉cd\0", 9)), field);
+  EXPECT_EQ(vcl::Utf8Of(field), std::string_view("a\0b\0\0\0!!", 8));
+
+  vcl::TBytes column(9, std::byte{'!'});
+  AsaFieldToRecBuf(def, column, vcl::BytesOf(std::u16string_view(u"a🦉🦉")));
+  EXPECT_EQ(vcl::Utf8Of(column), std::string_view("a🦉\0\0\0\0", 9));
+}
+
+TEST_F(DatasetBrowse, ARowOfMoreThan64KBKeepsItsCalculatedFields) {
+  std::string columns = "id integer";
+  for (char name = 'a'; name <= 'i'; ++name)
+    columns += vcl::Format(", %s varchar(8000)", {std::string(1, name)});
+  db.Run("create table wide(" + columns + ")");
+  db.Run("insert into wide(id, i) values (1, ?)", {std::string(8000, 'x')});
+  ds.AddField<vcl::TStringField>("i");
+  auto& length = ds.AddField<vcl::TIntegerField>("length", vcl::fkCalculated);
+  ds.OnCalcFields = [&](vcl::TDataSet&) { length.SetAsInteger(std::ssize(Text("i")) + ds.GetRecNo()); };
+  Browse("select * from wide");
+  EXPECT_EQ(length.GetAsInteger(), 8001);
+  EXPECT_EQ(Text("i"), std::string(8000, 'x'));
+}
+
+TEST_F(DatasetBrowse, BookmarksAndRecordNumbersNameRows) {
+  Browse("select id, name as id, qty as ID from items order by 1");
+  EXPECT_EQ(Text("id_1") + Text("id_2"), "ann10");
+  const vcl::TBookmark first = ds.GetBookmark();
+  ds.SetRecNo(3);
+  const vcl::TBookmark last = ds.GetBookmark();
+  EXPECT_EQ(Text("id"), "3");
+  EXPECT_EQ(ds.CompareBookmarks(first, last), -1);
+  EXPECT_EQ(ds.CompareBookmarks({}, last), 1);
+  ds.GotoBookmark(first);
+  EXPECT_EQ(ds.GetRecNo(), 1);
+
+  db.Run("delete from items where id = 3");
+  ds.Refresh();
+  EXPECT_TRUE(ds.BookmarkValid(first));
+  EXPECT_FALSE(ds.BookmarkValid(last));
+  EXPECT_RAISES(ds.GotoBookmark(last), vcl::EDatabaseError, "Record not found");
+  EXPECT_EQ(ds.GetRecordCount(), 2);
+  session->SetWantRowCounts(false);
+  EXPECT_EQ(ds.GetRecordCount(), -1);
+}
+
+TEST_F(DatasetBrowse, AFailedFetchIsNotTheEndAndAnOldErrorIsNotAFailure) {
+  Browse();
+  spy.Fail("dbpp_fetch_array");
+  EXPECT_RAISES(ds.Next(), EVeluneDatasetError, spy.kMessage);
+  EXPECT_FALSE(ds.GetEof());
+  ds.Next();
+  EXPECT_EQ(Text("id"), "2");
+  spy.Fail("dbpp_fetch_array");
+  EXPECT_RAISES(ds.FindLast(), EVeluneDatasetError, spy.kMessage);
+
+  // Going back from before the first row needs no server, and so resets no error.
+  Browse("select * from items where id = 0");
+  test::Grid grid(ds);
+  spy.Fail("dbpp_commit");
+  session->Commit();
+  EXPECT_FALSE(ds.FindPrior());
+}
+
+TEST_F(DatasetBrowse, TheFilterHidesRowsFromMovesAndSearches) {
+  Browse();
+  ds.SetOnFilterRecord([&](vcl::TDataSet&, bool& accept) { accept = Field("qty").GetAsInteger() != 10; });
+  EXPECT_EQ(Walk(ds, "id"), "1 2 3");
+  ds.SetFiltered(true);
+  EXPECT_EQ(Text("id"), "2");
+  EXPECT_EQ(Walk(ds, "id"), "2 3");
+  EXPECT_EQ(ds.GetRecordCount(), -1);
+  EXPECT_TRUE(ds.FindPrior());
+  EXPECT_FALSE(ds.FindPrior());
+  EXPECT_FALSE(ds.Locate("name", "ann"));
+  EXPECT_EQ(Text("id"), "2");
+
+  // A handler that moves the cursor doesn't derail the walk.
+  ds.SetOnFilterRecord(
+      [&](vcl::TDataSet&, bool& accept) { accept = Text("name") != ds.Lookup("id", 2, "name").ToString(); });
+  EXPECT_EQ(Walk(ds, "id"), "1 3");
+
+  std::string reported;
+  const auto before = vcl::SetApplicationExceptionHandler(
+      [&](vcl::TObject*, const std::exception& error) { reported = error.what(); });
+  ds.SetOnFilterRecord([&](vcl::TDataSet&, bool& accept) { accept = Text("note") == "never"; });
+  vcl::SetApplicationExceptionHandler(before);
+  EXPECT_EQ(reported, "Cannot access field 'note' in a filter");
+  EXPECT_EQ(Text("id"), "1");
+}
+
+TEST_F(DatasetSearch, TextsMatchWhollyByTheirStartOrAnywhere) {
+  db.Run("insert into items(id, name) values (4, 'Smith'), (5, 'ÉMILE'), (6, null), (7, 'Smitten')");
+  Browse();
+  const auto found = [&](bool answer) { return answer ? Text("id") : "none, at " + Text("id"); };
+  EXPECT_EQ(found(ds.Locate("name", "Sm")), "none, at 1");
+  EXPECT_EQ(found(ds.Locate("name", "smith")), "none, at 1");
+  EXPECT_EQ(found(ds.Locate("name", "émi", {vcl::loCaseInsensitive, vcl::loPartialKey})), "5");
+  EXPECT_EQ(found(ds.LocateNext("name", "Sm", {vcl::loPartialKey})), "7");
+  EXPECT_EQ(found(ds.Locate("name", "Sm", {vcl::loPartialKey})), "7");
+  EXPECT_EQ(found(ds.LocateNext("name", "Sm", {vcl::loPartialKey})), "none, at 7");
+  EXPECT_EQ(found(ds.Locate("name", vcl::Null)), "6");
+  EXPECT_EQ(found(ds.LocateWild("name", "mi", false)), "4");
+  EXPECT_EQ(found(ds.LocateNextWild("name", "mi", true)), "5");
+  EXPECT_EQ(found(ds.Locate("name;qty", TVarArray{"bob", 20})), "2");
+  EXPECT_EQ(found(ds.Locate("name;qty", TVarArray{"cy", vcl::Null})), "none, at 2");
+
+  EXPECT_EQ(ds.Lookup("id", 1, "name;note"), Variant(TVarArray{"ann", "first"}));
+  EXPECT_TRUE(ds.Lookup("id", 9, "name").IsNull());
+  ds.Next();
+  EXPECT_EQ(Text("id"), "3");
+  EXPECT_RAISES(ds.Locate("id", "x"), vcl::EDatabaseError, "Invalid value for field 'id'");
+  EXPECT_RAISES(ds.Locate("id;qty", 1), vcl::EDatabaseError, "Invalid value for field 'qty'");
+}
+
+TEST_F(DatasetSearch, NoOrderMakesASearchMissARow) {
+  db.Run("create table t(n integer, s varchar(5), u unsigned integer)");
+  db.Run(
+      "insert into t values (1, 'b', 1), (2, 'A', 4294967291), (3, 'a', 5), (4, 'ab', 7), (0, 'ac', null), "
+      "(-1, 'B', 0), (null, null, 2)");
+  const struct {
+    const char* query;
+    const char* keys;
+  } cases[] = {
+      {"* from t order by n", "n"},          {"* from t order by n desc, s", "n;s"},
+      {"* from t order by 1 desc, s", "s"},  {"* from t order by 2, n", "n"},
+      {"* from t order by n % 2", "n"},      {"* from (select * from t order by n limit 9) order by s", "n"},
+      {"* from t order by s, n", "s;n"},     {"* from t order by s collate binary", "s"},
+      {"* from t order by u desc", "u"},     {"-n as n from t order by t.n", "n"},
+      {"n, -n as n from t order by n", "n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    Browse(std::string("select ") + c.query);
+    for (int recNo = 1; recNo <= ds.GetRecordCount(); ++recNo) {
+      ds.SetRecNo(recNo);
+      const Variant key = ds.GetFieldValues(c.keys);
+      ds.SetRecNo(recNo == 1 ? 2 : 1);
+      EXPECT_TRUE(ds.Locate(c.keys, key)) << recNo;
+      EXPECT_EQ(ds.GetFieldValues(c.keys), key);
+      EXPECT_TRUE(key.GetIf<TVarArray>() ? ds.FindKey(*key.GetIf<TVarArray>()) : ds.FindKey({key})) << recNo;
+    }
+  }
+  Browse("select * from t order by s, n");
+  EXPECT_TRUE(ds.Locate("s;n", TVarArray{"a", 0}, {vcl::loPartialKey}));
+}
+
+TEST_F(DatasetSearch, ARowThatAnotherUserChangedDoesNotEndTheSearch) {
+  OpenToEdit("select * from items order by qty");
+  db.Run("update items set qty = 99 where id = 1");
+  EXPECT_TRUE(ds.Locate("qty", 20));
+}
+
+TEST_F(DatasetSearch, ASureOrderEndsAVainSearchEarly) {
+  db.Run("insert into items(id) values (5), (6), (7), (8)");
+  Browse();
+  const auto fetchesFor = [&](bool indexed) {
+    ds.SetIndexedLocate(indexed);
+    spy.Clear();
+    EXPECT_FALSE(ds.Locate("id", 4));
+    return spy.Calls("dbpp_fetch_array").size();
+  };
+  EXPECT_EQ(fetchesFor(true) + 4, fetchesFor(false));
+}
+
+TEST_F(DatasetSearch, KeysFollowTheOrderByClause) {
+  db.Run("insert into items(id, name, qty) values (4, 'al', 20)");
+  Browse("select * from items order by qty desc, name desc");
+  const auto nearest = [&](vcl::TOpenArray key) {
+    ds.FindNearest(key);
+    return Text("name");
+  };
+  EXPECT_EQ(nearest({25}), "bob");
+  EXPECT_EQ(nearest({20}), "bob");
+  EXPECT_EQ(nearest({20, "b"}), "al");
+  EXPECT_EQ(nearest({5}), "ann");
+  EXPECT_FALSE(ds.FindKey({20}));
+  EXPECT_TRUE(ds.FindKey({20, "al", "surplus"}));
+  ds.Locate("id", 1);
+  EXPECT_TRUE(ds.GotoKey());
+  EXPECT_EQ(Text("id"), "4");
+
+  ds.Close();
+  ds.Open();
+  EXPECT_FALSE(ds.GotoKey());
+  Browse("select * from items order by 1");
+  EXPECT_RAISES(ds.FindKey({1}), vcl::EDatabaseError, "Missing or unsupported ORDER BY clause");
+}
+
+}  // namespace
+}  // namespace kestrune
