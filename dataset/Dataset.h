@@ -141,7 +141,7 @@ class TVeluneDataset : public vcl::TDataSet {
   std::string PSGetQuoteChar() const override { return "\""; }
   bool PSInTransaction() const override;
   /// The dataset holds its session between these two. A failure raises, whatever the session's
-  /// `WantExceptions`.
+  /// `WantExceptions`, and a commit that fails is rolled back.
   void PSStartTransaction() override;
   void PSEndTransaction(bool commit) override;
   vcl::TParams* PSGetParams() override;

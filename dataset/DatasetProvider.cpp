@@ -42,12 +42,15 @@ void TVeluneDataset::PSStartTransaction() {
 }
 
 void TVeluneDataset::PSEndTransaction(bool commit) {
-  vcl::TryFinally(
-      [&] {
-        if (GetSession())
-          CallRaising(*GetSession(), commit ? &TVeluneSession::Commit : &TVeluneSession::Rollback);
-      },
-      [this] { SetDBFlag(dbfProvider, false); });
+  const auto end = [this](bool keep) {
+    if (GetSession()) CallRaising(*GetSession(), keep ? &TVeluneSession::Commit : &TVeluneSession::Rollback);
+  };
+  // What a failure leaves pending is undone, or a later disconnect would commit what was reported as lost.
+  const auto undoTheRest = [&] {
+    if (PSInTransaction()) end(false);
+  };
+  vcl::TryFinally([&] { vcl::TryFinally([&] { end(commit); }, undoTheRest); },
+                  [this] { SetDBFlag(dbfProvider, false); });
 }
 
 vcl::TParams* TVeluneDataset::PSGetParams() {
