@@ -6,25 +6,15 @@
 #include "asa/AsaSqlOperation.h"
 #include "asa/ColumnTypes.h"
 #include "core/Product.h"
+#include "core/Util.h"
 #include "platform/rtl/Text.h"
 
 namespace kestrune {
-namespace {
-
-bool IsPlainIdentifier(std::string_view name) {
-  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-  const auto isPlain = [&](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || isDigit(c);
-  };
-  return !name.empty() && !isDigit(name.front()) && std::ranges::all_of(name, isPlain);
-}
-
-}  // namespace
 
 /// A column's name as it can stand in a statement. Only the library knows the reserved words; when it can't
 /// say, quotes do no harm.
 std::string TAsaSQL::IdentifierOf(const std::string& name) {
-  if (IsPlainIdentifier(name) && FClient->sql_needs_quotes) {
+  if (ZelIsPlainIdentifier(name) && FClient->sql_needs_quotes) {
     FClient->sql_needs_quotes.Holding(name.c_str());
     if (FClient->SqlCode() == esql::Code::Ok) return name;
   }

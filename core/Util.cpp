@@ -35,6 +35,14 @@ std::string ZelExtractField(std::string_view list, std::string_view delimiter, i
   return {};
 }
 
+bool ZelIsPlainIdentifier(std::string_view name) {
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  const auto isPlain = [&](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || isDigit(c);
+  };
+  return !name.empty() && !isDigit(name.front()) && std::ranges::all_of(name, isPlain);
+}
+
 bool ZelIsPath(std::string_view text) {
   const std::size_t points = text.find_first_not_of('.');
   return points <= 2 && (text[points] == '/' || text[points] == '\\');

@@ -21,6 +21,9 @@ void ZelConcateEmptyField(std::string& list, std::string_view delimiter, std::st
 /// The item at `index`, counted from 1; empty when there is none.
 std::string ZelExtractField(std::string_view list, std::string_view delimiter, int index);
 
+/// ASCII letters, digits and "_", with no digit first.
+bool ZelIsPlainIdentifier(std::string_view name);
+
 /// Starts with a separator, or with "." or ".." and a separator.
 bool ZelIsPath(std::string_view text);
 /// The database name that a file name stands for: no extension, and no folder when it has a drive or is a

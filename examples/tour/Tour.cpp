@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "asacomponents/ZelAlert.h"
 #include "asacomponents/ZelAsaDS.h"
 #include "examples/Shop.h"
 
@@ -58,6 +59,20 @@ void RollBack(TAsaSession& session, TAsaDataset& customers) {
   std::cout << "After the rollback: " << customers.GetRecordCount() << " customers.\n";
 }
 
+// Any connection to the database could be the sender, in this process or another.
+void SendAndReceiveAlert(TAsaSession& session) {
+  TAsaAlert alert;
+  alert.SetSession(&session);
+  alert.SetMessageNames("low_stock");
+  alert.OnReceive = [](vcl::TObject*, const std::string& name, const std::string& item, int left) {
+    std::cout << "\nAlert " << name << ": " << item << ", " << left << " left.\n";
+  };
+  alert.Start();
+
+  alert.Send("low_stock", "Teapot", 2);
+  vcl::CheckSynchronize(std::chrono::seconds(10));  // A window's event loop does this by itself.
+}
+
 }  // namespace
 
 int main() try {
@@ -76,6 +91,7 @@ int main() try {
   LocateAndEdit(customers);
   StoreMemo(customers);
   RollBack(session, customers);
+  SendAndReceiveAlert(session);
 } catch (const std::exception& error) {
   std::cerr << error.what() << '\n';
   return 1;
