@@ -10,6 +10,14 @@
 #include "embedded/values/HostValues.h"
 
 namespace embedded {
+namespace {
+
+/// Values are converted as they are fetched, so another type does no harm unless it is one that gets cut.
+bool TravelsAlike(const Column& a, const Column& b) {
+  return a.name == b.name && (a.type == b.type || a.type.IsLong() == b.type.IsLong());
+}
+
+}  // namespace
 
 Workspace::Workspace(Connection& connection)
     : FConnection(connection), FSchema(connection.GetDatabase()), FStatements(1) {
@@ -100,9 +108,8 @@ Outcome Workspace::Open(std::string_view cursor, esql::Tsqlda* inputs, bool upda
   }
   const Outcome outcome = declared.cursor.Open();
   const Translation* query = declared.cursor.GetQuery();
-  declared.misdescribed =
-      query && prepared.described.kind == Description::Kind::Plain &&
-      !std::ranges::equal(query->columns, prepared.described.columns, {}, &Column::name, &Column::name);
+  declared.misdescribed = query && prepared.described.kind == Description::Kind::Plain &&
+                          !std::ranges::equal(query->columns, prepared.described.columns, TravelsAlike);
   return outcome;
 }
 

@@ -83,10 +83,10 @@ const Table* Schema::Find(std::string_view name, std::string_view database) {
   ReadColumns(table);
   if (table.columns.empty() && table.database.empty()) return nullptr;
 
-  // It is known before its query is looked at, so that views which name each other come to an end.
-  Table& added = FTables[key] = std::move(table);
-  if (added.kind == Table::Kind::View) InferViewColumns(added, std::move(definition));
-  return &added;
+  // SQLite has refused by now to give columns to views that name each other.
+  if (table.kind == Table::Kind::View && !table.columns.empty())
+    InferViewColumns(table, std::move(definition));
+  return &(FTables[key] = std::move(table));
 }
 
 void Schema::ReadColumns(Table& table) try {
@@ -117,7 +117,8 @@ void Schema::InferViewColumns(Table& view, std::string definition) try {
   TokenReader reader(text.GetTokens());
   reader.TakeUntil("as");
   reader.Expect("as");
-  const std::vector<Column> columns = Translate(reader.TakeRest(), Form::Statement, *this, nullptr).columns;
+  const Form form = view.database == "temp" ? Form::Statement : Form::StoredView;
+  const std::vector<Column> columns = Translate(reader.TakeRest(), form, *this, nullptr).columns;
   if (columns.size() != view.columns.size()) return;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     view.columns[i].type = columns[i].type;

@@ -43,22 +43,22 @@ Outcome Cursor::Fetch(esql::FetchOp op, std::int32_t offset, esql::Tsqlda* descr
 
   const auto end = static_cast<std::int64_t>(FSet->rows.GetCount()) + 1;
   const std::int64_t first = offset + (relative ? FPosition : offset < 0 ? end : 0);
-  if (lock && HasRow(first)) FConnection.BeginWrite();
-  FInserted.reset();
-  FLongValue.reset();
+  const bool stays = relative && offset == 0;
+  if (lock && (HasRow(first) || FInserted)) FConnection.BeginWrite();
+  // A caller who only locks the inserted row still shows it, and must not be moved on to another.
+  if (lock && stays && !descriptor && FInserted) return {Code::Ok, 1};
 
-  const bool again = lock || (descriptor && relative && offset == 0);
-  if (!HasRow(first) || (again && FSet->keyed && !ReadAgain(first))) {
-    FPosition = std::clamp<std::int64_t>(first, 0, end);
-    return {Code::NoRow};
-  }
+  FLongValue.reset();
+  const bool again = FSet->keyed && (lock || (stays && descriptor));
+  const bool found = HasRow(first) && (!again || ReadAgain(first));
   const std::int64_t count = descriptor ? std::min<std::int64_t>(rows, end - first) : 1;
-  for (std::int64_t i = 0; descriptor && i < count; ++i) {
+  for (std::int64_t i = 0; found && descriptor && i < count; ++i) {
     Load(first + i);
     WriteRow(entries.subspan(i * columns.size()), FRow, columns, Cutting::LongValues);
   }
-  FPosition = first + count - 1;
-  return {Code::Ok, static_cast<std::int32_t>(count)};
+  FInserted.reset();
+  FPosition = found ? first + count - 1 : std::clamp<std::int64_t>(first, 0, end);
+  return found ? Outcome{Code::Ok, static_cast<std::int32_t>(count)} : Outcome{Code::NoRow};
 }
 
 Outcome Cursor::GetData(std::size_t column, std::int32_t offset, esql::Tsqlda* descriptor) {

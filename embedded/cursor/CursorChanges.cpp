@@ -49,7 +49,7 @@ Outcome Cursor::Delete() {
   if (!LoadCurrent() || IsCurrentDeleted()) return {Code::NoRow};
   ChangedRow kept{{FRow.begin(), FRow.end()}, true};
   bool found = false;
-  FConnection.Change([&] { found = editor.Delete(FRow); });
+  ChangeWhole(FConnection, [&] { found = editor.Delete(FRow); });
   if (!found) return {Code::NoRow};
   ReplaceCurrent(std::move(kept));
   return {Code::Ok, 1};

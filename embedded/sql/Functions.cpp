@@ -24,6 +24,11 @@ void Convert(sqlite3_context* context, Arguments arguments) {
   ReturnValue(context, ToStored(ValueOf(arguments[0]), TypeArgument(context, arguments, 1), holder, buffer));
 }
 
+void Comparable(sqlite3_context* context, Arguments arguments) {
+  std::string buffer;
+  ReturnValue(context, ToComparable(ValueOf(arguments[0]), TypeArgument(context, arguments, 1), buffer));
+}
+
 double Approximately(const Value& number) {
   return number.kind == Value::Kind::Real ? number.real : static_cast<double>(number.integer);
 }
@@ -58,8 +63,9 @@ void Guarded(sqlite3_context* context, int count, sqlite3_value** arguments) noe
 
 }  // namespace
 
-std::string ConversionArguments(const DataType& type, std::string_view holder) {
-  return ", " + Quote(type.ToString(), '\'') + (holder.empty() ? "" : ", " + Quote(holder, '\''));
+std::string ConversionArguments(const Column& target) {
+  return ", " + Quote(target.type.ToString(), '\'') +
+         (target.name.empty() ? "" : ", " + Quote(target.name, '\''));
 }
 
 void RegisterFunctions(SqliteDatabase& database) {
@@ -70,6 +76,7 @@ void RegisterFunctions(SqliteDatabase& database) {
   };
   add(kConvertFunction, 2, Guarded<Convert>);
   add(kConvertFunction, 3, Guarded<Convert>);
+  add(kComparableFunction, 2, Guarded<Comparable>);
   add(kPlusFunction, 2, Guarded<Plus>);
 }
 

@@ -12,8 +12,11 @@ namespace embedded {
 /// `(value, 'type' [, 'holder'])` gives the value as `ToStored` does.
 inline const std::string kConvertFunction = "kestrune_convert";
 
-/// All that follows the value in such a call, up to the closing parenthesis.
-std::string ConversionArguments(const DataType& type, std::string_view holder = {});
+/// `(value, 'type')` gives the value as `ToComparable` does.
+inline const std::string kComparableFunction = "kestrune_comparable";
+
+/// All that follows the value in a call of those two, up to the closing parenthesis.
+std::string ConversionArguments(const Column& target);
 
 /// `(a, b)` is `+` where only the values tell whether it joins texts or adds numbers.
 inline const std::string kPlusFunction = "kestrune_plus";

@@ -60,6 +60,8 @@ DataType CommonType(const DataType& a, const DataType& b) {
     if (a.domain == Domain::Decimal && b.Is(Family::Integer)) return a;
     return b.domain == Domain::Decimal && a.Is(Family::Integer) ? b : kDouble;
   }
+  // Beside a fraction, a value of unknown type is taken for one.
+  if ((a.Is(Family::Real) && b.Is(Family::Any)) || (b.Is(Family::Real) && a.Is(Family::Any))) return kDouble;
   if (a.Is(Family::Moment) && b.Is(Family::Moment) && a.domain != Domain::Time && b.domain != Domain::Time)
     return {Domain::Timestamp};
 

@@ -27,7 +27,7 @@ const TableColumn* Scope::Find(std::string_view qualifier, std::string_view colu
   for (const Source& source : sources)
     if (qualifier.empty() || SameName(source.name, qualifier))
       if (const TableColumn* found = source.Find(column)) return found;
-  if (const TableColumn* found = qualifier.empty() ? results.Find(column) : nullptr) return found;
+  if (const TableColumn* found = qualifier.empty() ? aliases.Find(column) : nullptr) return found;
   return outer ? outer->Find(qualifier, column) : nullptr;
 }
 

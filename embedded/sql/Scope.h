@@ -28,7 +28,7 @@ struct Source {
 struct Scope {
   const Scope* outer = nullptr;
   std::vector<Source> sources;
-  Source results;  ///< The select list, whose aliases the later clauses may use.
+  Source aliases;  ///< Those of the select list, which the later clauses may use.
   bool aggregates = false;
   bool windows = false;
 

@@ -103,24 +103,8 @@ void Translator::StoredRow(Scope& scope, const std::vector<Column>& targets) {
 void Translator::StoredQuery(const Scope* outer, const std::vector<Column>& targets) {
   const std::size_t first = Position();
   const Nesting noInto(FDepth);
-  if (Query(outer).columns.size() != targets.size() || targets.empty()) return;  // SQLite reports it.
-
-  std::string names;
-  std::string values;
-  for (std::size_t i = 0; i < targets.size(); ++i) {
-    const std::string name = "c" + std::to_string(i);
-    const Column& target = targets[i];
-    names.append(i > 0 ? ", " : "").append(name);
-    values.append(i > 0 ? ", " : "");
-    if (target.type.Is(Family::Any))
-      values.append(name);
-    else
-      values.append(kConvertFunction + "(")
-          .append(name + ConversionArguments(target.type, target.name) + ")");
-  }
-  // Without a "where", the "on" of a following "on conflict" would be taken for a join's.
-  FRewriter.Wrap(Since(first), "with kestrune_rows(" + names + ") as (",
-                 ") select " + values + " from kestrune_rows where 1 ");
+  const bool matches = Query(outer).columns.size() == targets.size();  // If not, SQLite reports it.
+  if (matches && !targets.empty()) MapRows(Since(first), kConvertFunction, targets);
 }
 
 void Translator::Store(const Operand& value, const Column& target) {
@@ -128,7 +112,7 @@ void Translator::Store(const Operand& value, const Column& target) {
     parameter->partner = target;
     parameter->stored = true;
   } else if (value.type.domain != Domain::Null && !target.type.Is(Family::Any)) {
-    Convert(value.range, target.type, target.name);
+    Apply(kConvertFunction, value.range, target);
   }
 }
 

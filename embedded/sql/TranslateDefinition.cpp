@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "embedded/Connection.h"
+#include "embedded/Collation.h"
+#include "embedded/sql/Functions.h"
 #include "embedded/sql/Translator.h"
 #include "embedded/values/Convert.h"
 
@@ -178,7 +179,7 @@ void Translator::Default(Scope& scope, ColumnDefinition& column) {
     column.autoincrement = first;
   } else if (token.Is("(") || token.IsAny("current_date current_time current_timestamp")) {
     if (Primary(scope).type == column.type || column.type.Is(Family::Any)) return;
-    Convert(Since(first), column.type, column.name);
+    Apply(kConvertFunction, Since(first), column);
     FRewriter.Wrap(Since(first), "(", ")");
   } else if (token.kind == Token::Kind::String) {
     const std::string text = FReader.Next().Unquoted();

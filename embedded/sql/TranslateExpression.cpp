@@ -1,9 +1,10 @@
+#include <algorithm>
 #include <array>
+#include <tuple>
 
 #include "embedded/sql/Functions.h"
 #include "embedded/sql/Inference.h"
 #include "embedded/sql/Translator.h"
-#include "embedded/values/Convert.h"
 
 namespace embedded {
 
@@ -79,7 +80,7 @@ DataType Translator::Operation(Scope& scope, const Operand& left, Level level) {
     case Level::Concatenation:
       return FReader.At(operation).Is("||") ? ConcatenationType(left.type, right.type) : DataType{};
     case Level::Bits: return {Domain::BigInt};
-    case Level::Order: Compare(left, right); [[fallthrough]];
+    case Level::Order: Compare({left, right}); [[fallthrough]];
     default: return {Domain::Int};
   }
 }
@@ -89,26 +90,34 @@ void Translator::Predicate(Scope& scope, const Operand& left) {
   FReader.Accept("not");
   const Token& word = FReader.Next();
   if (word.IsAny("null isnull notnull")) return;
+  const std::size_t open = Position();
   if (word.IsAny("like glob match regexp")) {
     operand();
     if (FReader.Accept("escape")) operand();
   } else if (word.Is("between")) {
-    Compare(left, operand());
+    const Operand least = operand();
     FReader.Expect("and");
-    Compare(left, operand());
+    Compare({left, least, operand()});
   } else if (!word.Is("in")) {
     if (word.Is("is")) {
       FReader.Accept("not");
       FReader.Accept("distinct from");
     }
-    Compare(left, operand());
+    Compare({left, operand()});
   } else if (!FReader.Peek().Is("(")) {
     TableName();
   } else if (AtQuery(1)) {
-    Parenthesized(scope);
+    const Operand rows = Parenthesized(scope);
+    const TokenRange query{open + 1, Position() - 2};
+    if (!left.type.Is(Family::Moment))
+      Adapt(left, rows.type);
+    else if (left.type != rows.type)
+      MapRows(query, kComparableFunction, {{"", left.type}});
   } else {
     FReader.Expect("(");
-    for (const Operand& item : Expressions(scope)) Compare(left, item);
+    std::vector<Operand> operands = Expressions(scope);
+    operands.push_back(left);
+    Compare(operands);
     FReader.Expect(")");
   }
 }
@@ -141,27 +150,50 @@ DataType Translator::Arithmetic(const Operand& left, std::size_t operation, cons
   return ArithmeticType(symbol, a, b);
 }
 
-/// SQLite compares dates and times as text, so each side must come in the other's form.
-void Translator::Compare(const Operand& a, const Operand& b) {
-  const auto adapt = [&](const Operand& value, const Operand& other) {
-    const Token& token = FReader.At(value.range.first);
-    if (value.type.domain == Domain::Date && other.type.domain == Domain::Timestamp) {
-      Convert(value.range, other.type);
-    } else if (Parameter* parameter = FRewriter.FindParameter(value.range)) {
-      parameter->partner.type = other.type;
-    } else if (value.range.first == value.range.last && token.kind == Token::Kind::String &&
-               other.type.Is(Family::Moment)) {
-      std::string text = token.Unquoted();
-      FRewriter.Replace(value.range.first,
-                        Quote(ToComparable(Value::OfText(text), other.type, text).data, '\''));
-    }
+/// SQLite compares dates and times as text, and text never equals bytes. So operands that are compared with
+/// each other take the form of one of them: of a column if possible, whose index then stays of use.
+void Translator::Compare(const std::vector<Operand>& operands) {
+  const auto weight = [&](const Operand& value) {
+    return std::tuple(value.type.Is(Family::Moment), !value.type.Is(Family::Any), value.column != nullptr);
   };
-  adapt(a, b);
-  adapt(b, a);
+  const Operand& model = *std::ranges::max_element(operands, {}, weight);
+  for (const Operand& value : operands) Adapt(value, model.type);
+
+  for (std::size_t i = 0; i < operands[0].row.size(); ++i) {
+    std::vector<Operand> parts;
+    for (const Operand& value : operands)
+      if (i < value.row.size()) parts.push_back(value.row[i]);
+    Compare(parts);
+  }
 }
 
-void Translator::Convert(TokenRange range, const DataType& type, std::string_view holder) {
-  FRewriter.Wrap(range, kConvertFunction + "(", ConversionArguments(type, holder) + ")");
+void Translator::Adapt(const Operand& value, const DataType& type) {
+  if (Parameter* parameter = FRewriter.FindParameter(value.range))
+    parameter->partner.type = type;
+  else if (type.Is(Family::Moment) && value.type != type && value.type.domain != Domain::Null)
+    Apply(kComparableFunction, value.range, {"", type});
+}
+
+void Translator::Apply(const std::string& function, TokenRange range, const Column& target) {
+  FRewriter.Wrap(range, function + "(", ConversionArguments(target) + ")");
+}
+
+/// Applies `function` to each column of a query.
+void Translator::MapRows(TokenRange query, const std::string& function, const std::vector<Column>& targets) {
+  std::string names;
+  std::string values;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const std::string name = "c" + std::to_string(i);
+    names.append(i > 0 ? ", " : "").append(name);
+    values.append(i > 0 ? ", " : "");
+    if (targets[i].type.Is(Family::Any))
+      values.append(name);
+    else
+      values.append(function).append("(" + name + ConversionArguments(targets[i]) + ")");
+  }
+  // Without a "where", the "on" of a following "on conflict" would be taken for a join's.
+  FRewriter.Wrap(query, "with kestrune_rows(" + names + ") as (",
+                 ") select " + values + " from kestrune_rows where 1 ");
 }
 
 }  // namespace embedded

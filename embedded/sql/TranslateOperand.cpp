@@ -51,8 +51,9 @@ Translator::Operand Translator::Parenthesized(Scope& scope) {
   if (AtQuery()) {
     const std::vector<Column> columns = Query(&scope).columns;
     if (columns.size() == 1) value.type = columns[0].type;
-  } else if (const std::vector<Operand> items = Expressions(scope); items.size() == 1) {
-    value = items[0];
+  } else {
+    value.row = Expressions(scope);
+    if (value.row.size() == 1) value = Operand(value.row[0]);
   }
   FReader.Expect(")");
   return value;
@@ -100,6 +101,8 @@ Translator::Operand Translator::Function(Scope& scope) {
     scope.aggregates |= IsAggregate(name, arguments.size());
   }
 
+  if (Token{.text = name}.IsAny("nullif min max") && arguments.size() > 1) Compare(arguments);
+
   // The stored text of a view has been translated before.
   if (name == kConvertFunction && arguments.size() > 1)
     return {.type = DataType::Parse(FReader.At(arguments[1].range.first).Unquoted())};
@@ -122,22 +125,23 @@ DataType Translator::Cast(Scope& scope) {
       type.domain == Domain::Bit) {
     FRewriter.Replace(first, kConvertFunction);
     FRewriter.Erase({as, Position() - 2});
-    FRewriter.Replace(as, ConversionArguments(type));
+    FRewriter.Replace(as, ConversionArguments({"", type}));
   }
   return type;
 }
 
 DataType Translator::Case(Scope& scope) {
   FReader.Expect("case");
-  const std::optional<Operand> subject =
-      FReader.Peek().Is("when") ? std::nullopt : std::optional(Expression(scope));
+  const bool hasSubject = !FReader.Peek().Is("when");
+  std::vector<Operand> compared;
+  if (hasSubject) compared.push_back(Expression(scope));
   DataType type{Domain::Null};
   while (FReader.Accept("when")) {
-    const Operand test = Expression(scope);
-    if (subject) Compare(*subject, test);
+    compared.push_back(Expression(scope));
     FReader.Expect("then");
     type = CommonType(type, Expression(scope).type);
   }
+  if (hasSubject) Compare(compared);
   if (FReader.Accept("else")) type = CommonType(type, Expression(scope).type);
   FReader.Expect("end");
   return type;

@@ -2,6 +2,7 @@
 
 #include "embedded/sql/Inference.h"
 #include "embedded/sql/Translator.h"
+#include "embedded/values/Variables.h"
 
 namespace embedded {
 namespace {
@@ -61,6 +62,7 @@ Translator::QueryInfo Translator::Query(const Scope* outer, bool definesCommonTa
 void Translator::CommonTables(const Scope* outer) {
   if (!FReader.Accept("with")) return;
   FReader.Accept("recursive");
+  const Nesting nesting(FDepth);
   do {
     Source& table = FCommonTables.emplace_back(Source{FReader.ExpectName()});
     for (std::string& name : NameList()) table.columns.push_back({{std::move(name)}});
@@ -90,8 +92,11 @@ Translator::QueryInfo Translator::Select(Scope& scope) {
   if (!FReader.AtEnd() && !FReader.Peek().Is(")") && !FReader.Peek().IsAny(kAfterSelectList)) FReader.Fail();
   FReader.SetPosition(fromEnd);
 
-  scope.results = Source::Of("", list.columns);
+  // An alias must not hide a variable from the clause that, by the standard, comes before the list.
+  for (const Column& alias : list.aliases)
+    if (!FVariables || !FVariables->Find(alias.name)) scope.aliases.columns.push_back({alias});
   if (FReader.Accept("where")) Expression(scope);
+  scope.aliases = Source::Of("", list.aliases);
   const bool grouped = FReader.Accept("group by");
   if (grouped) Expressions(scope);
   if (FReader.Accept("having")) Expression(scope);
@@ -157,7 +162,9 @@ Translator::SelectList Translator::ResultColumns(Scope& scope) {
       const Operand value = Expression(scope);
       const std::string name =
           value.column ? value.column->name : std::string(SourceOf(FReader.Since(first)));
-      list.columns.push_back({Alias().value_or(name), value.type, value.nullable});
+      const std::optional<std::string> alias = Alias();
+      list.columns.push_back({alias.value_or(name), value.type, value.nullable});
+      if (alias) list.aliases.push_back(list.columns.back());
       list.origins.push_back(OriginOf(value.column));
     }
   } while (FReader.Accept(","));

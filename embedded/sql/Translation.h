@@ -58,6 +58,7 @@ struct Translation {
 
 enum class Form {
   Statement,
+  StoredView,  ///< Its query, which sees no temporary tables.
   Expression,  ///< Becomes a query of one value.
 };
 

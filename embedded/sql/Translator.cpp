@@ -12,7 +12,7 @@ constexpr int kDeepestNesting = 200;
 }  // namespace
 
 Translation Translate(TokenSpan tokens, Form form, Schema& schema, Variables* variables) {
-  return Translator(tokens, schema, variables).Run(form);
+  return Translator(tokens, form, schema, variables).Run();
 }
 
 Translator::Nesting::Nesting(int& depth) : FDepth(depth) {
@@ -20,8 +20,8 @@ Translator::Nesting::Nesting(int& depth) : FDepth(depth) {
   ++FDepth;
 }
 
-Translation Translator::Run(Form form) {
-  if (form == Form::Expression) {
+Translation Translator::Run() {
+  if (FForm == Form::Expression) {
     Scope scope;
     const Operand value = Expression(scope);
     FRewriter.Wrap(value.range, "select ", "");
@@ -97,7 +97,7 @@ Source Translator::TableName() {
   if (Token{.text = name.owner}.IsAny("main temp"))
     return Source::Of(name.name, FSchema.Find(name.name, name.owner));
 
-  const Table* table = FSchema.Find(name.name);
+  const Table* table = FSchema.Find(name.name, FForm == Form::StoredView ? "main" : "");
   if (name.owner.empty()) return Source::Of(name.name, table);
   // Another's name stays in front of the table, and SQLite then finds no such table.
   if (table ? !win::SameText(table->ownerName, name.owner) : !FSchema.IsUser(name.owner)) return {name.name};

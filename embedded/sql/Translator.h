@@ -9,10 +9,10 @@ namespace embedded {
 /// notes what must be rewritten. It leaves to SQLite every check that it does not need for that.
 class Translator {
  public:
-  Translator(TokenSpan tokens, Schema& schema, Variables* variables)
-      : FReader(tokens), FRewriter(tokens), FSchema(schema), FVariables(variables) {}
+  Translator(TokenSpan tokens, Form form, Schema& schema, Variables* variables)
+      : FReader(tokens), FRewriter(tokens), FForm(form), FSchema(schema), FVariables(variables) {}
 
-  Translation Run(Form form);
+  Translation Run();
 
  private:
   struct Operand {
@@ -20,6 +20,7 @@ class Translator {
     DataType type;
     bool nullable = true;
     const TableColumn* column = nullptr;  ///< When it is nothing but a column.
+    std::vector<Operand> row;             ///< When it is a list in parentheses.
   };
 
   /// How tightly operators bind, from the loosest.
@@ -28,6 +29,7 @@ class Translator {
   struct SelectList {
     std::vector<Column> columns;
     std::vector<std::string> origins;  ///< As in `BaseTable`.
+    std::vector<Column> aliases;
   };
 
   /// A select that gives one row for each row of one table.
@@ -85,8 +87,10 @@ class Translator {
   DataType Operation(Scope& scope, const Operand& left, Level level);
   void Predicate(Scope& scope, const Operand& left);
   DataType Arithmetic(const Operand& left, std::size_t operation, const Operand& right);
-  void Compare(const Operand& a, const Operand& b);
-  void Convert(TokenRange range, const DataType& type, std::string_view holder = {});
+  void Compare(const std::vector<Operand>& operands);
+  void Adapt(const Operand& value, const DataType& type);
+  void Apply(const std::string& function, TokenRange range, const Column& target);
+  void MapRows(TokenRange query, const std::string& function, const std::vector<Column>& targets);
 
   // TranslateOperand.cpp
   Operand Primary(Scope& scope);
@@ -121,6 +125,7 @@ class Translator {
 
   TokenReader FReader;
   Rewriter FRewriter;
+  Form FForm;
   Schema& FSchema;
   Variables* FVariables;
   std::vector<Source> FCommonTables;

@@ -28,9 +28,17 @@ void CompleteColumns(Translation& translation, const SqliteStatement& statement)
 }  // namespace
 
 const Translation& Query::Compile(const Execution& execution) {
-  const int version = execution.schema.Refresh();
-  if (FStatement && version == FSchemaVersion) return *FTranslation;
+  // The second look also tells whether the schema has changed in the middle of the work.
+  for (int version = execution.schema.Refresh(); !FStatement || version != FSchemaVersion;
+       version = execution.schema.Refresh()) {
+    execution.connection.CheckInterrupt();
+    CompileAnew(execution);
+    FSchemaVersion = version;
+  }
+  return *FTranslation;
+}
 
+void Query::CompileAnew(const Execution& execution) {
   FStatement = {};
   Translation translation = Translate(FTokens, FForm, execution.schema, &execution.variables);
   SqliteStatement statement = execution.connection.GetDatabase().PrepareStrict(translation.sql);
@@ -41,11 +49,9 @@ const Translation& Query::Compile(const Execution& execution) {
   FBuffers.resize(translation.parameters.size());
   FTranslation = std::make_shared<Translation>(std::move(translation));
   FStatement = std::move(statement);
-  FSchemaVersion = version;
-  return *FTranslation;
 }
 
-Value Query::ValueOf(const Execution& execution, std::size_t parameter) {
+Value Query::ParameterValue(const Execution& execution, std::size_t parameter) {
   const Parameter& use = FTranslation->parameters[parameter];
   const Value value = use.variable.empty() ? execution.inputs[use.hostVariable]
                                            : execution.variables.Get(use.variable).value.Get();
@@ -57,19 +63,16 @@ Value Query::ValueOf(const Execution& execution, std::size_t parameter) {
 bool Query::Start(const Execution& execution) {
   for (int attempt = 1;; ++attempt) {
     const std::size_t parameters = GetTranslation(execution).parameters.size();
+    std::size_t bound = 0;
     try {
-      for (std::size_t i = 0; i < parameters; ++i)
-        BindValue(FStatement, static_cast<int>(i + 1), ValueOf(execution, i));
-    } catch (const Error&) {
-      // The value may fit the column as it is now.
-      if (attempt == kMostAttempts || execution.schema.Refresh() == FSchemaVersion) throw;
-      FStatement = {};
-      continue;
-    }
-    try {
+      for (; bound < parameters; ++bound)
+        BindValue(FStatement, static_cast<int>(bound + 1), ParameterValue(execution, bound));
       return FStatement.Step();
     } catch (const Error& error) {
-      if (attempt == kMostAttempts || error.GetCode() != Code::SchemaChanged) throw;
+      // A value that did not fit its column may fit the column as it is now.
+      const bool outdated = bound < parameters ? execution.schema.Refresh() != FSchemaVersion
+                                               : error.GetCode() == Code::SchemaChanged;
+      if (!outdated || attempt == kMostAttempts) throw;
       FStatement = {};
     }
   }
@@ -100,7 +103,7 @@ void Query::Collect(const Execution& execution, bool atRow, ResultSet& set) {
 
   set.rowParameters.clear();
   for (std::size_t i = 0; set.keyed && i < translation.base->rowParameters; ++i)
-    set.rowParameters.emplace_back(ValueOf(execution, i));
+    set.rowParameters.emplace_back(ParameterValue(execution, i));
 }
 
 Expression::Expression(TokenReader& reader, std::string_view ends)

@@ -22,7 +22,8 @@ class Query {
   void Run(const Execution& execution, Results& results);
 
  private:
-  Value ValueOf(const Execution& execution, std::size_t parameter);
+  void CompileAnew(const Execution& execution);
+  Value ParameterValue(const Execution& execution, std::size_t parameter);
   bool Start(const Execution& execution);
   void Collect(const Execution& execution, bool atRow, ResultSet& set);
 

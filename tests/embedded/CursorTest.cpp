@@ -126,6 +126,7 @@ TEST_F(Cursor, AnInsertedRowIsCurrentUntilTheNextFetch) {
   query.Open();
   query.Next();
   EXPECT_EQ(query.Insert({{}, {}, 5, 99}), "4,none,5,6");
+  EXPECT_EQ(query.Lock(), 0);
   EXPECT_EQ(query.Update({{}, "mine", nullptr, {}}), 0);
   EXPECT_EQ(query.GetData(2), "mine");
   EXPECT_EQ(query.Insert({1, {}, {}, {}}), Failed(Code::NotUnique));
