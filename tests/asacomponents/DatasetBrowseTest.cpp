@@ -1,5 +1,7 @@
 /// Fields, moves, bookmarks, the filter, and searching.
 
+#include <random>
+
 #include "tests/asacomponents/DatasetFixture.h"
 
 namespace kestrune {
@@ -107,6 +109,32 @@ TEST_F(DatasetBrowse, BookmarksAndRecordNumbersNameRows) {
   EXPECT_EQ(ds.GetRecordCount(), -1);
 }
 
+TEST_F(DatasetBrowse, AGridScrollsOverBlocksOfRows) {
+  constexpr int kCount = 63;
+  db.Run(
+      "with recursive n(i) as (select 4 union all select i + 1 from n where i < ?) insert into items(id) "
+      "select i from n",
+      {kCount});
+  Browse("select id from items order by id");
+  test::Grid grid(ds);
+  std::mt19937 random(3);
+  for (int step = 0, id = 1; step < 500; ++step) {
+    const int target = static_cast<int>(random() % (kCount + 20)) - 10;
+    switch (random() % 4) {
+      case 0: ds.SetRecNo(target); break;
+      case 1: ds.FindNearest({target}); break;
+      default: ds.MoveBy(target - id);
+    }
+    id = std::clamp(target, 1, kCount);
+    ds.Lookup("id", target / 2, "id");
+
+    std::vector<std::string> expected(test::Grid::kRows);
+    std::ranges::generate(expected,
+                          [next = id - grid.GetActiveRecord()]() mutable { return std::to_string(next++); });
+    ASSERT_EQ(grid.Paint("id"), expected) << "step " << step;
+  }
+}
+
 TEST_F(DatasetBrowse, AFailedFetchIsNotTheEndAndAnOldErrorIsNotAFailure) {
   Browse();
   spy.Fail("dbpp_fetch_array");
@@ -185,11 +213,16 @@ TEST_F(DatasetSearch, NoOrderMakesASearchMissARow) {
     const char* query;
     const char* keys;
   } cases[] = {
-      {"* from t order by n", "n"},          {"* from t order by n desc, s", "n;s"},
-      {"* from t order by 1 desc, s", "s"},  {"* from t order by 2, n", "n"},
-      {"* from t order by n % 2", "n"},      {"* from (select * from t order by n limit 9) order by s", "n"},
-      {"* from t order by s, n", "s;n"},     {"* from t order by s collate binary", "s"},
-      {"* from t order by u desc", "u"},     {"-n as n from t order by t.n", "n"},
+      {"* from t order by n", "n"},
+      {"* from t order by n desc, s", "n;s"},
+      {"* from t order by 1 desc, s", "s"},
+      {"* from t order by 2, n", "n"},
+      {"* from t order by n % 2", "n"},
+      {"* from (select * from t order by n limit 9) order by s", "n;s"},
+      {"* from t order by s, n", "s;n"},
+      {"* from t order by s collate binary", "s"},
+      {"* from t order by u desc", "u"},
+      {"-n as n from t order by t.n", "n"},
       {"n, -n as n from t order by n", "n"},
   };
   for (const auto& c : cases) {

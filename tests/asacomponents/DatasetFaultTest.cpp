@@ -10,6 +10,9 @@ namespace {
 class DatasetFaults : public test::DatasetFixture, public testing::WithParamInterface<int> {
  protected:
   DatasetFaults() {
+    // A blob's change is announced when its stream goes, and an error there is the application's to show.
+    vcl::SetApplicationExceptionHandler(
+        [this](vcl::TObject*, const std::exception& error) { errors.emplace_back(error.what()); });
     for (TAsaDataset* dataSet : {&names, &detail}) dataSet->SetSession(session.get());
     names.GetSQL().SetText("select 1 as n, 'one' as word union all select 2, 'two'");
     detail.GetSQL().SetText("select name from items where id = :id");
@@ -30,6 +33,8 @@ class DatasetFaults : public test::DatasetFixture, public testing::WithParamInte
     word.SetLookupResultField("word");
   }
 
+  ~DatasetFaults() override { vcl::SetApplicationExceptionHandler(nullptr); }
+
   /// Counts in `saved` the changes that were reported as made.
   void Work(int& saved) {
     ds.Open();
@@ -38,8 +43,8 @@ class DatasetFaults : public test::DatasetFixture, public testing::WithParamInte
     EXPECT_TRUE(ds.Locate("id", 2));
     EXPECT_EQ(Text("word") + detail.FieldByName("name").GetAsString(), "twobob");
     ds.Edit();
-    Field("note").SetAsString("mine");
     EXPECT_EQ(Field("note").GetOldValue(), vcl::Variant("second"));
+    Field("note").SetAsString("mine");
     ds.Post();
     ++saved;
     ds.InsertRecord({4, "new"});
@@ -56,11 +61,11 @@ class DatasetFaults : public test::DatasetFixture, public testing::WithParamInte
     EXPECT_EQ(session->GetDataSetCount(), 0);
     session->Open();
     db.Run("delete from items");
-    db.Run(
-        "insert into items(id, name, note) values (1, 'ann', 'first'), (2, 'bob', 'second'), (3, 'cy', "
-        "null)");
+    db.Run("insert into items values (1, 'ann', 0, 'first'), (2, 'bob', 0, 'second'), (3, 'cy', 0, null)");
+    errors.clear();
   }
 
+  std::vector<std::string> errors;
   TAsaDataset names;
   TAsaDataset detail;
   vcl::TDataSource source;
@@ -78,10 +83,12 @@ TEST_P(DatasetFaults, EveryRunEndsInTheRightResultOrAReportedError) {
     try {
       Work(saved);
     } catch (const vcl::Exception& error) {
-      // A failure that nobody checks, such as that of a close, shows at the next call.
-      EXPECT_THAT(error.what(), testing::HasSubstr("Error -")) << spy.Calls().at(request - 1);
-      EXPECT_EQ(ds.GetActive() && !session->GetConnected(), false);
+      errors.emplace_back(error.what());
     }
+    if (!errors.empty()) {
+      EXPECT_THAT(errors[0], testing::StartsWith("Error -")) << spy.Calls().at(request - 1);
+    }
+    EXPECT_TRUE(session->GetConnected() || !ds.GetActive());
     if (spy.Disarm()) {
       EXPECT_EQ(saved, 3);
       break;

@@ -98,6 +98,15 @@ TEST_F(DatasetLife, AFailedOpenSaysWhyAndHoldsNothing) {
   EXPECT_RAISES(Browse(), EVeluneException, "not linked to a session");
 }
 
+TEST_F(DatasetLife, ADatasetThatLostItsConnectionWhilePreparingConnectsAgain) {
+  ds.GetSQL().SetText(kItems);
+  spy.Fail("dbpp_prepare", test::kConnectionLost);
+  EXPECT_RAISES(ds.Prepare(), EVeluneDatasetError, "Error -308");
+  ds.Open();
+  EXPECT_EQ(Walk(ds, "id"), "1 2 3");
+  EXPECT_EQ(session->GetDataSetCount(), 1);
+}
+
 TEST_F(DatasetLife, ClosingTheSessionClosesTheDatasetWhateverItsHandlerSays) {
   ds.GetSQL().SetText(kItems);
   ds.Prepare();
