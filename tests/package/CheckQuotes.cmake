@@ -1,0 +1,30 @@
+# Every C++ block in the documents must stand, but for its layout, in one of the examples.
+
+# Without white space, and without the characters that have a meaning in CMake's lists.
+function(read_flat file variable)
+  file(READ ${file} text)
+  string(REGEX REPLACE "[ \n]" "" text "${text}")
+  string(REPLACE ";" "<semicolon>" text "${text}")
+  string(REPLACE "[" "<open>" text "${text}")
+  string(REPLACE "]" "<close>" text "${text}")
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE sources ${ROOT}/examples/*.cpp ${ROOT}/examples/*.h)
+foreach(source ${sources})
+  read_flat(${source} text)
+  string(APPEND compiled "${text}")
+endforeach()
+
+file(GLOB documents ${ROOT}/*.md ${ROOT}/docs/*.md)
+foreach(document ${documents})
+  read_flat(${document} text)
+  string(REGEX MATCHALL "```cpp[^`]*" blocks "${text}")
+  foreach(block ${blocks})
+    string(REPLACE "```cpp" "" block "${block}")
+    string(FIND "${compiled}" "${block}" position)
+    if(position EQUAL -1)
+      message(SEND_ERROR "${document} quotes code that no example has: ${block}")
+    endif()
+  endforeach()
+endforeach()

@@ -1,0 +1,3 @@
+#include "dbexpress/dbxzel.h"
+
+int main() { return dbx::LinkedDriver == getSQLDriverZEL ? 0 : 1; }
