@@ -7,8 +7,7 @@
 
 namespace kestrune {
 
-/// A call of a stored procedure or function. `Open` shows its result set, and `ExecProc` runs one that has
-/// none.
+/// A call of a stored procedure or function. `Open` shows its result set; `ExecProc` runs one without any.
 ///
 /// Preparing reads the parameters from the catalogue, unless there are some already, and writes the call from
 /// them. So the usual order is: name the procedure, `Prepare`, set the inputs, run it, read the outputs.

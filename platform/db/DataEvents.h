@@ -6,8 +6,7 @@ namespace vcl {
 
 class TField;
 
-/// The states from `dsSetKey` on are temporary: they say which record the fields read, and links are not
-/// told.
+/// The states from `dsSetKey` on are temporary: they say which record the fields read. No link hears of them.
 enum TDataSetState {
   dsInactive,
   dsBrowse,
@@ -18,9 +17,7 @@ enum TDataSetState {
   dsFilter,
   dsNewValue,
   dsOldValue,
-  dsCurValue,
   dsBlockRead,
-  dsInternalCalc,
 };
 
 constexpr bool IsEditState(TDataSetState state) { return state == dsEdit || state == dsInsert; }

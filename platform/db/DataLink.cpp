@@ -71,8 +71,7 @@ bool TDataLink::Edit() {
   return watch.IsAlive() && FEditing;
 }
 
-/// Moves the link's rows as little as it takes for them to be full and to hold the active record, and answers
-/// how far.
+/// Moves the link's rows as little as it takes to be full and to hold the active record; answers how far.
 int TDataLink::FollowActiveRecord() {
   const TDataSet* dataSet = OpenDataSet();
   if (!dataSet) return 0;

@@ -107,7 +107,7 @@ void TDataSet::OpenCursor(bool infoQuery) {
   InternalOpen();
   FTempBuffer = AllocRecordBuffer();
   GrowWindow();
-  FillWindow();
+  FillWindowForwards();
   FBof = true;
 }
 

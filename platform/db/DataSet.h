@@ -18,8 +18,7 @@ class TDataSource;
 /// Rows behind a cursor that a subclass supplies, seen through a window of record buffers.
 ///
 /// The window grows to as many records as the largest data link asks for. One of them is the active record,
-/// which the fields read. The cursor may stand anywhere; the dataset puts it on a record when it needs it
-/// there.
+/// which the fields read. The cursor may stand anywhere; the dataset moves it when it has to.
 ///
 /// Datasets, fields, sources and links may be destroyed in any order. When a handler destroys the dataset
 /// that called it, the running operation ends with `EAbort`; `OnCalcFields` and `OnFilterRecord` may neither
@@ -196,8 +195,7 @@ class TDataSet : public TComponent, public IProviderSupport {
   virtual void OpenCursor(bool infoQuery);
   /// Frees the record buffers and runs `InternalClose`. It also follows an `OpenCursor` that failed anywhere.
   virtual void CloseCursor();
-  /// Updates the field definitions, creates default fields, binds, and leaves the cursor before the first
-  /// row.
+  /// Updates the field definitions, creates default fields, binds, and parks the cursor before the first row.
   virtual void InternalOpen() = 0;
   /// Unbinds the fields, and destroys default fields.
   virtual void InternalClose() = 0;
@@ -335,6 +333,7 @@ class TDataSet : public TComponent, public IProviderSupport {
   bool StepForward();
   bool StepBack();
   void FillWindow();
+  void FillWindowForwards();
   void FillWindowBackwards();
   void GotoEnd(bool last);
 

@@ -109,9 +109,13 @@ bool TDataSet::ReadPriorRecord() {
 }
 
 void TDataSet::FillWindow() {
+  FillWindowForwards();
+  FillWindowBackwards();
+}
+
+void TDataSet::FillWindowForwards() {
   while (FRecordCount < FWindowSize && ReadNextRecord()) {
   }
-  if (!IsEmpty()) FillWindowBackwards();
 }
 
 void TDataSet::FillWindowBackwards() {
@@ -154,7 +158,7 @@ void TDataSet::GotoEnd(bool last) {
   CursorPosChanged();
   last ? InternalLast() : InternalFirst();
   ClearWindow();
-  TWatch(FLifetime).TryFinally([&] { last ? FillWindowBackwards() : FillWindow(); },
+  TWatch(FLifetime).TryFinally([&] { last ? FillWindowBackwards() : FillWindowForwards(); },
                                [&] {
                                  (last ? FEof : FBof) = true;
                                  DataEvent(deDataSetChange);

@@ -6,8 +6,7 @@
 
 namespace vcl {
 
-/// The base of the two integer fields. No value passes through a double unless the caller gives or asks for
-/// one.
+/// The base of the two integer fields. Integers and texts never pass through a double.
 class TOrdinalField : public TField {
  public:
   std::string GetAsString() const override;
