@@ -15,6 +15,9 @@ class Translator {
   Translation Run();
 
  private:
+  static constexpr std::string_view kAfterSelectList =
+      "into from where group having window order limit union except intersect returning on ;";
+
   struct Operand {
     TokenRange range;
     DataType type;
@@ -72,13 +75,15 @@ class Translator {
   void SkipSelectList();
   SelectList ResultColumns(Scope& scope);
   void Into();
+  void Window(Scope& scope);
+  void Ordering(Scope& scope);
+  void OrderAndLimit(Scope& scope);
+
+  // TranslateSources.cpp
   void Sources(Scope& scope);
   void OneSource(Scope& scope);
   void JoinCondition(Scope& scope, std::size_t firstJoined, bool natural);
   std::optional<std::string> Alias();
-  void Window(Scope& scope);
-  void Ordering(Scope& scope);
-  void OrderAndLimit(Scope& scope);
 
   // TranslateExpression.cpp
   Operand Expression(Scope& scope, Level above = Level::None);

@@ -51,7 +51,7 @@ void Query::CompileAnew(const Execution& execution) {
   FStatement = std::move(statement);
 }
 
-Value Query::ParameterValue(const Execution& execution, std::size_t parameter) {
+inline Value Query::ParameterValue(const Execution& execution, std::size_t parameter) {
   const Parameter& use = FTranslation->parameters[parameter];
   const Value value = use.variable.empty() ? execution.inputs[use.hostVariable]
                                            : execution.variables.Get(use.variable).value.Get();
@@ -60,7 +60,7 @@ Value Query::ParameterValue(const Execution& execution, std::size_t parameter) {
 }
 
 /// Takes the first step, which is the one that finds the schema changed.
-bool Query::Start(const Execution& execution) {
+inline bool Query::Start(const Execution& execution) {
   for (int attempt = 1;; ++attempt) {
     const std::size_t parameters = GetTranslation(execution).parameters.size();
     std::size_t bound = 0;
@@ -92,7 +92,7 @@ void Query::Run(const Execution& execution, Results& results) {
   }
 }
 
-void Query::Collect(const Execution& execution, bool atRow, ResultSet& set) {
+inline void Query::Collect(const Execution& execution, bool atRow, ResultSet& set) {
   const Translation& translation = *FTranslation;
   set.query = FTranslation;
   set.keyed = execution.updatable && translation.base;

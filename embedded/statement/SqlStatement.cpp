@@ -54,7 +54,7 @@ Outcome SqlStatement::Run(const Execution& execution) {
   return {outcome.code, sqlite3_changes(execution.connection.GetDatabase().Get())};
 }
 
-Outcome SqlStatement::RunQuery(const Execution& execution) {
+inline Outcome SqlStatement::RunQuery(const Execution& execution) {
   FQuery.Run(execution, execution.results);
   const bool wanted = execution.outputs && execution.results.GetCount() > 0;
   return wanted ? GiveFirstRow(execution.results[0], execution.outputs) : Outcome{};

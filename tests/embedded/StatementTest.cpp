@@ -92,6 +92,27 @@ TEST_F(Statements, TransactionsCanBeControlledInSql) {
   EXPECT_EQ(Select("select a from t"), "1;3");
 }
 
+TEST_F(Statements, AMessageReachesTheClientWithItsType) {
+  static std::vector<std::string> heard;
+  heard.clear();
+  client.Register<esql::MessageCallback>(
+      esql::Callback::Message,
+      [](esql::Tsqlca*, esql::MessageType type, std::int32_t, std::uint16_t length, const char* text) {
+        heard.push_back(std::to_string(static_cast<int>(type)) + " " + std::string(text, length));
+      });
+  Given({"create procedure tell(n int) begin message 'row ', n + 1, null type status to client; end"});
+  EXPECT_EQ(Execute("message 'caf\xE9 ' + ? to client", {"noir"}), 0);
+  EXPECT_EQ(Execute("call tell(6)"), 0);
+  EXPECT_THAT(heard, ElementsAre("0 caf\xE9 noir", "3 row 7"));
+}
+
+TEST_F(Statements, AMistakenGrantDoesNotShowThePassword) {
+  for (const std::string rest : {"identified by open sesame", "identified sesame", "identified by 'sesame"}) {
+    EXPECT_EQ(client.Execute("grant connect to bob " + rest), Code::Syntax);
+    EXPECT_THAT(client.GetMessage(), ::testing::Not(::testing::HasSubstr("sesame")));
+  }
+}
+
 TEST_F(Statements, ATemporaryTableHidesAStoredOneUntilItIsDropped) {
   Given({"create view v as select b from t", "create temporary table t(d date)",
          "insert into t values ('2001-02-03')"});
