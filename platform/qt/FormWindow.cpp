@@ -45,7 +45,8 @@ void TFormWindow::Run() {
 void TFormWindow::Perform(const std::function<void()>& gesture) {
   if (FUpdating) return;
   Guarded(gesture);
-  Update();  // Also when nothing changed: the widget has run ahead of a control that may have refused.
+  // Also when nothing changed: the widget has run ahead of a control that may have refused.
+  Guarded([this] { Update(); });
 }
 
 QWidget* TFormWindow::WidgetOf(const TControl* control) {
