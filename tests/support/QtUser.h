@@ -34,12 +34,10 @@ class QtTest : public testing::Test {
   QApplication FApplication{FArguments.Count, FArguments.Values.data()};
 };
 
-/// Runs `user` from the event loop once a window that is not on the screen now has become active. Should he
-/// leave it open, the test fails and it is closed for him.
-inline void InNextWindow(const std::function<void(QWidget&)>& user) {
-  QList<QPointer<QWidget>> shown;
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (window->isVisible()) shown << window;
+/// Runs `user` from the event loop once a window that is not among `shown` is active. Should he leave it
+/// open, the test fails and it is closed for him.
+inline void InWindowOtherThan(const QList<QPointer<QWidget>>& shown,
+                              const std::function<void(QWidget&)>& user) {
   auto* poll = new QTimer(qApp);
   QObject::connect(poll, &QTimer::timeout, [poll, user, shown] {
     QWidget* window = QApplication::activeWindow();
@@ -50,6 +48,14 @@ inline void InNextWindow(const std::function<void(QWidget&)>& user) {
     window->close();
   });
   poll->start();
+}
+
+/// The same for the next window that appears.
+inline void InNextWindow(const std::function<void(QWidget&)>& user) {
+  QList<QPointer<QWidget>> shown;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible()) shown << window;
+  InWindowOtherThan(shown, user);
 }
 
 /// Without a window manager, nobody else does this when a window above has closed.
