@@ -321,6 +321,7 @@ class TVeluneDataset : public vcl::TDataSet {
   std::optional<TVeluneRecord> LocateRecord(std::string_view keyFields, const vcl::Variant& keyValues,
                                             TVeluneSearch search);
   TVeluneRecord MakeKey(const TFieldList& fields, vcl::TOpenArray values);
+  bool HoldsTexts(TVeluneRecord& key, const TFieldList& fields, vcl::TOpenArray values);
   void SetKeyFields(vcl::TOpenArray keyValues);
   bool GotoIndexKey(bool nearest);
   void ParkIfLast();

@@ -1,6 +1,7 @@
 /// The searches that a dataset offers, and the keys that they make.
 
 #include "dataset/Dataset.h"
+#include "platform/db/StringFields.h"
 #include "platform/rtl/Scope.h"
 
 namespace kestrune {
@@ -76,6 +77,7 @@ std::optional<TVeluneRecord> TVeluneDataset::LocateRecord(std::string_view keyFi
     vcl::DatabaseErrorFmt(vcl::SFieldValueError, {fields[values.size()]->GetDisplayName()});
 
   TVeluneRecord key = MakeKey(fields, values);
+  if (!HoldsTexts(key, fields, values)) return std::nullopt;
   search.CheckIndex = true;
   search.TryCurrentFirst = !search.FromCurrent;
   CursorPosChanged();
@@ -92,6 +94,19 @@ TVeluneRecord TVeluneDataset::MakeKey(const TFieldList& fields, vcl::TOpenArray 
   return key;
 }
 
+/// False when a text was cut or lost a character on its way into `key`. No row has that text, but one may
+/// have what is left of it.
+bool TVeluneDataset::HoldsTexts(TVeluneRecord& key, const TFieldList& fields, vcl::TOpenArray values) {
+  bool holds = true;
+  InTempState(vcl::dsFilter, [&] {
+    const vcl::ScopedValue target(FFilterBuffer, &key);
+    for (std::size_t i = 0; holds && i < std::min(fields.size(), values.size()); ++i)
+      if (dynamic_cast<vcl::TStringField*>(fields[i]) && values[i].IsString())
+        holds = vcl::TrimRight(fields[i]->GetAsString()) == vcl::TrimRight(values[i].ToString());
+  });
+  return holds;
+}
+
 /// After a search that leaves the record as it was: a dataset that went to its end is likely to go on from
 /// there.
 void TVeluneDataset::ParkIfLast() {
@@ -106,7 +121,7 @@ void TVeluneDataset::SetKeyFields(vcl::TOpenArray keyValues) {
 
 bool TVeluneDataset::FindKey(vcl::TOpenArray keyValues) {
   SetKeyFields(keyValues);
-  return GotoKey();
+  return HoldsTexts(*FIndexBuffer, FIndexFields.GetFields(), keyValues) && GotoKey();
 }
 
 void TVeluneDataset::FindNearest(vcl::TOpenArray keyValues) {

@@ -204,6 +204,35 @@ TEST_F(DatasetSearch, TextsMatchWhollyByTheirStartOrAnywhere) {
   EXPECT_RAISES(ds.Locate("id;qty", 1), vcl::EDatabaseError, "Invalid value for field 'qty'");
 }
 
+TEST_F(DatasetSearch, AKeyThatItsFieldCannotHoldMatchesNoRow) {
+  db.Run("insert into items(name) values ('washington'), ('?')");
+  Browse("select * from items order by name");
+  for (const char* key : {"washingtonian", "Ω"}) {
+    EXPECT_FALSE(ds.Locate("name", key)) << key;
+    EXPECT_TRUE(ds.Lookup("name", key, "id").IsNull()) << key;
+    EXPECT_FALSE(ds.FindKey({key})) << key;
+  }
+  EXPECT_TRUE(ds.FindKey({"washington"}));
+}
+
+TEST_F(DatasetSearch, ALookupFieldShowsAnotherDatasetsValue) {
+  db.Run("create table orders(item integer)");
+  db.Run("insert into orders values (3), (null), (1), (9), (2)");
+  ds.GetSQL().SetText(kItems);
+  kestrune::TAsaDataset orders;
+  orders.SetSession(session.get());
+  orders.GetSQL().SetText("select * from orders");
+  orders.AddField<vcl::TIntegerField>("item");
+  auto& name = orders.AddField<vcl::TStringField>("name", vcl::fkLookup);
+  name.SetKeyFields("item");
+  name.SetLookupDataSet(&ds);
+  name.SetLookupKeyFields("id");
+  name.SetLookupResultField("name");
+  orders.Open();
+  EXPECT_EQ(Walk(orders, "name"), "cy  ann  bob");
+  EXPECT_EQ(Text("name"), "ann");
+}
+
 TEST_F(DatasetSearch, NoOrderMakesASearchMissARow) {
   db.Run("create table t(n integer, s varchar(5), u unsigned integer)");
   db.Run(
