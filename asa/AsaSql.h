@@ -29,6 +29,9 @@ std::span<const std::string_view> EnumNames(TAsaCursorType);
 /// leaves no current row, and the next move counts from `RowPos`. A lost connection closes the cursor, which
 /// sets `Bof` and `Eof`: when a move answers false, look at `LastErrorCode` before you take it for the end of
 /// the rows.
+///
+/// Decimals travel as doubles, an unsigned value above the signed range does not fit its field type, and a
+/// `vtBinary` value is padded with zero bytes to its column's length.
 class TAsaSQL : public TVeluneSQL {
  public:
   ~TAsaSQL() override;
@@ -175,6 +178,7 @@ class TAsaSQL : public TVeluneSQL {
   // Moving.
   TOutcome MoveServer(auto call);
   TOutcome MoveCursor(esql::FetchOp op, int offset);
+  TOutcome SingleFetch(esql::FetchOp op, int offset, esql::FetchOption option);
   int FetchBlock(esql::FetchOp op, int offset);
   bool FetchFollowing();
   bool FetchCurrent();

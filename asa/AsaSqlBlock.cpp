@@ -30,20 +30,19 @@ TAsaSQL::TOutcome TAsaSQL::MoveServer(auto call) {
   FFetchPos = FFetchedRows = 0;
   FOnInsertedRow = false;
   FPositionLost = true;
-  UndoOnFailure(
-      [&] {
-        call();
-        outcome = Verify();
-      },
-      [&] { ShowNoRow(); });
+  UndoOnFailure([&] { outcome = call(); }, [&] { ShowNoRow(); });
   FPositionLost = false;
   return outcome;
 }
 
 TAsaSQL::TOutcome TAsaSQL::MoveCursor(esql::FetchOp op, int offset) {
-  return MoveServer([&] {
-    FClient->dbpp_fetch.Holding(FCursorName.c_str(), op, offset, nullptr, nullptr, esql::FetchOption::None);
-  });
+  return MoveServer([&] { return SingleFetch(op, offset, esql::FetchOption::None); });
+}
+
+/// A fetch without a descriptor, which leaves the buffers alone.
+TAsaSQL::TOutcome TAsaSQL::SingleFetch(esql::FetchOp op, int offset, esql::FetchOption option) {
+  FClient->dbpp_fetch.Holding(FCursorName.c_str(), op, offset, nullptr, nullptr, option);
+  return Verify();
 }
 
 /// Answers the call's code.
@@ -52,6 +51,7 @@ int TAsaSQL::FetchBlock(esql::FetchOp op, int offset) {
   const TOutcome fetched = MoveServer([&] {
     FClient->dbpp_fetch_array.Holding(FCursorName.c_str(), op, offset, sqlda_open.get(), nullptr,
                                       esql::FetchOption::None, static_cast<std::uint16_t>(FFetchCount));
+    return Verify();
   });
   if (fetched.Code != esql::Code::NoRow) TakeFetchedRows(fetched.Count);
   return fetched.Code;
@@ -65,8 +65,9 @@ void TAsaSQL::TakeFetchedRows(int count) {
 /// After a move that failed, puts the server's cursor at `FRowPos` again.
 void TAsaSQL::RecoverPosition() {
   if (!FPositionLost) return;
-  MoveCursor(esql::FetchOp::Absolute, std::max(FRowPos, 0) + 1);
-  if (FRowPos < 0) MoveCursor(esql::FetchOp::Relative, -1);
+  SingleFetch(esql::FetchOp::Absolute, std::max(FRowPos, 0) + 1, esql::FetchOption::None);
+  if (FRowPos < 0) SingleFetch(esql::FetchOp::Relative, -1, esql::FetchOption::None);
+  FPositionLost = false;
 }
 
 /// A row that is reached from the end takes its number from the count, so an estimate won't do. This finds

@@ -86,6 +86,8 @@ bool TAsaSQL::Prev() {
     return ConvertFetchedBuffers();
   }
   if (FBOF) {
+    // No call is needed, and an earlier operation's error must not pass for this one's.
+    if (GetLastErrorCode() < 0) FAsaSession->Report({NoRow, "Row not found", "02000"}, false);
     FRowPos = -1;
     ShowNoRow();
     return false;
@@ -128,9 +130,7 @@ bool TAsaSQL::Lock() {
     // The lock takes the server back from an inserted row, and the buffers must show the row that it is on.
     if (FOnInsertedRow) FetchCurrent();
     RecoverPosition();
-    FClient->dbpp_fetch.Holding(FCursorName.c_str(), FetchOp::Relative, 0, nullptr, nullptr,
-                                esql::FetchOption::Lock);
-    Verify();
+    SingleFetch(FetchOp::Relative, 0, esql::FetchOption::Lock);
     return true;
   });
 }

@@ -78,7 +78,7 @@ vcl::Variant TAsaSQL::GetFieldData(vcl::ByteView bytes, TVeluneFieldTypes type, 
     case vtMemo: return FromClient(vcl::AnsiOf(bytes));
     case vtWideString:
     case vtWideMemo: return vcl::Utf8Of(bytes);
-    case vtBinary: return CopyOf(bytes.subspan(sizeof(std::uint16_t)));  // Padded to the column's length.
+    case vtBinary: return CopyOf(bytes.subspan(sizeof(std::uint16_t)));
     case vtBlob: return CopyOf(bytes);
     default: return vcl::Null;
   }

@@ -44,8 +44,10 @@ bool TAsaSQL::InternalOpen(bool readOnly, vcl::TStrings& blobVars) {
     // Blobs are read from, and changes go to, the row on which the server stands.
     FFetchCount = readOnly && !FFieldDefs.AnyBlob() ? std::max(FPreparedFetchCount, 1) : 1;
     if (multi_result_set || FCursorType == actUnique) {
-      FClient->RaiseHeld();
-      Require(opened.Code != esql::Code::NoResultSet, ZEL_ERR_CURS_NOT_QUERY);
+      if (opened.Code == esql::Code::NoResultSet) {
+        FClient->RaiseHeld();
+        RaiseLastError(ExceptionClass<EAsaException>, ZEL_ERR_CURS_NOT_QUERY, 0);
+      }
       InternalDescribeOpen(readOnly);
     }
     FStillInProc = multi_result_set;

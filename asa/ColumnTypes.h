@@ -20,8 +20,6 @@ inline vcl::ByteView CountedBytes(vcl::ByteView area) {
 
 /// The field type of a described column or output, and the form in which it is fetched. `longLength` is the
 /// room that a memo or blob gets.
-///
-/// Decimals travel as doubles, and an unsigned value above the signed range does not fit its field type.
 TVeluneFieldAttributes AttributesOf(const esql::Tsqlvar& entry, int longLength);
 
 }  // namespace kestrune

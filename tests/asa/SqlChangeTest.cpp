@@ -85,6 +85,14 @@ TEST_F(SqlChange, AChangeAfterAFailedMoveGoesToTheRowAtRowPos) {
   EXPECT_EQ(sql.GetRowPos(), 0);
   ASSERT_TRUE(sql.Delete());
   EXPECT_EQ(Titles(), Variant("two three"));
+
+  // So it does after an insert that was rolled back.
+  ASSERT_TRUE(sql.Next());
+  sql.Clear();
+  spy.Fail("dbpp_commit");
+  EXPECT_FALSE(sql.Append());
+  ASSERT_TRUE(sql.Delete());
+  EXPECT_EQ(Titles(), Variant("three"));
 }
 
 TEST_F(SqlChange, AFailedAppendKeepsTheRowAndACopyTakesUnreadBlobsAlong) {
@@ -132,6 +140,7 @@ TEST_F(SqlChange, ABlobThatFailsToLoadIsAnError) {
   spy.Fail("dbpp_get_data");
   EXPECT_RAISES(sql.GetFieldValue("data"), EAsaException, ClientSpy::kMessage);
   EXPECT_TRUE(sql.GetFieldValue("data") == Variant(Pattern(100'000)));
+  EXPECT_EQ(sql.GetLastErrorCode(), ClientSpy::kError) << "a load that succeeds leaves the last error";
 }
 
 TEST_F(SqlChange, AWrittenBlobReadsAsWrittenAndAnEmptyOneIsAChange) {

@@ -15,6 +15,9 @@ using vcl::Variant;
 
 constexpr char kNumbers[] = "select * from numbers order by id";
 
+enum Move : int { MoveToFirst, MoveToLast, MoveTo, First, Last, Curr, Next, Prev };
+constexpr Move kMoves[] = {MoveToFirst, MoveToLast, MoveTo, First, Last, Curr, Next, Next, Prev, Prev, Prev};
+
 class SqlCursor : public test::SqlFixture {
  protected:
   /// The cursor calls since the last time: "array OP OFFSET ROWS" for a block, "move OP OFFSET OPTION" for a
@@ -40,40 +43,37 @@ class SqlCursor : public test::SqlFixture {
     int at = -1;
     for (int step = 0; step < 25; ++step) {
       if (failing && random() % 4 == 0) spy.Fail("dbpp_fetch", test::ClientSpy::kError, 1 + random() % 2);
-      session->SetLastErrorCode(0);
-      const auto kind = random() % 11;
+      const Move move = kMoves[random() % std::size(kMoves)];
       const int target = static_cast<int>(random() % (size + 6)) - 3;
-      bool answer = false;
-      int expected = at;
-      switch (kind) {
-        case 0: answer = sql.MoveToFirst(), expected = -1; break;
-        case 1: answer = sql.MoveToLast(), expected = size; break;
-        case 2: answer = sql.MoveTo(target), expected = std::clamp(target, -1, size); break;
-        case 3: answer = sql.First(), expected = 0; break;
-        case 4: answer = sql.Last(), expected = size - 1; break;
-        case 5: answer = sql.Curr(); break;
-        case 6:
-        case 7: answer = sql.Next(), expected = std::min(at + 1, size); break;
-        default: answer = sql.Prev(), expected = std::max(at - 1, -1); break;
-      }
+      const auto [answer, expected] = [&]() -> std::pair<bool, int> {
+        switch (move) {
+          case MoveToFirst: return {sql.MoveToFirst(), -1};
+          case MoveToLast: return {sql.MoveToLast(), size};
+          case MoveTo: return {sql.MoveTo(target), std::clamp(target, -1, size)};
+          case First: return {sql.First(), 0};
+          case Last: return {sql.Last(), size - 1};
+          case Next: return {sql.Next(), std::min(at + 1, size)};
+          case Prev: return {sql.Prev(), std::max(at - 1, -1)};
+          default: return {sql.Curr(), at};
+        }
+      }();
       spy.Disarm();
-      SCOPED_TRACE(vcl::Format("step %d: move %d from %d", {step, kind, at}));
-      if (sql.GetLastErrorCode() < 0) {
+      SCOPED_TRACE(vcl::Format("step %d: move %d from %d", {step, int{move}, at}));
+      if (!answer && sql.GetLastErrorCode() < 0) {
         ASSERT_EQ(sql.GetLastErrorCode(), test::ClientSpy::kError) << sql.GetLastError();
-        ASSERT_FALSE(answer);
         ASSERT_TRUE(sql.IsFieldNull(0));
         at = sql.GetRowPos();
         continue;
       }
 
       at = expected;
-      const bool parks = kind <= 2;
+      const bool parks = move <= MoveTo;
       const bool onRow = at >= 0 && at < size;
       ASSERT_EQ(answer, parks || onRow);
       ASSERT_EQ(Field(0), onRow && !parks ? Variant(rows[at]) : vcl::Null);
       if (size == 0) continue;
       ASSERT_EQ(sql.GetRowPos(), at);
-      if (at >= 0 || (kind != 5 && step > 0 && !failing)) {
+      if (at >= 0 || move != Curr) {
         ASSERT_EQ(sql.GetBof(), at < 0);
       }
       ASSERT_EQ(sql.GetEof(), at == size);
@@ -141,6 +141,10 @@ TEST_F(SqlCursor, AnEmptyResultIsOpenAtBothEnds) {
   EXPECT_FALSE(sql.OpenRead(kNumbers));
   EXPECT_TRUE(sql.GetOpened() && sql.GetBof() && sql.GetEof());
   EXPECT_EQ(sql.GetRowPos(), -1);
+  EXPECT_EQ(sql.GetLastErrorCode(), esql::Code::NoRow);
+
+  EXPECT_FALSE(sql.ExecuteImmediate("nonsense"));
+  EXPECT_FALSE(sql.Prev());
   EXPECT_EQ(sql.GetLastErrorCode(), esql::Code::NoRow);
 }
 

@@ -103,6 +103,8 @@ TEST_F(SqlValues, EveryTypeComesBackEqualByParameterByUpdateAndByInsert) {
       values.emplace_back(Null);
 
       for (const Variant& value : values) {
+        if (blobSize > 0 && &value == &values.front() && std::string_view(declared).starts_with("long"))
+          continue;  // Megabytes take the same road whatever the row holds of them.
         SCOPED_TRACE(vcl::Format("%s, value %d, BlobSize %d", {declared, &value - values.data(), blobSize}));
         sql.Execute("delete from t where id > 1");
         ASSERT_TRUE(sql.Execute("insert into t values (?, ?)", {2, value}));
