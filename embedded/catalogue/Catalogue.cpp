@@ -10,19 +10,20 @@ namespace {
 /// Values of `parm_type`.
 enum class Role { Argument = 0, ResultColumn = 1, ReturnValue = 4 };
 
-/// The application's tables and views as `t`, and the indexes that it has asked for as `i`.
+/// The application's tables and views as `t`, and the indexes that it has asked for as `i`. The cross joins
+/// fix the order, so that each table's indexes are listed only once.
 const std::string kTables =
     "with t as (select s.rowid id, name, type, coalesce(user_id, 1) creator"
     "  from main.sqlite_schema s left join main.kestrune_owners on table_name = name"
     "  where type in ('table', 'view') and name not like 'sqlite\\_%' escape '\\' and name not like "
     "'kestrune\\_%' escape '\\'),"
     " i as (select t.id table_id, creator, s.rowid id, s.name, l.\"unique\", l.origin"
-    "  from t, pragma_index_list(t.name, 'main') l, main.sqlite_schema s"
+    "  from t cross join pragma_index_list(t.name, 'main') l cross join main.sqlite_schema s"
     "  where t.type = 'table' and l.origin <> 'pk' and s.type = 'index' and s.name = l.name) ";
 
 std::string Number(const std::string& name) { return name + " integer not null"; }
 std::string Name(const std::string& name, int length = 128) {
-  return name + " varchar(" + std::to_string(length) + ") not null collate " + std::string(kLocaleCollation);
+  return name + " varchar(" + std::to_string(length) + ") not null collate " + kLocaleCollation;
 }
 std::string Flag(const std::string& name) { return name + " char(1) not null collate nocase"; }
 

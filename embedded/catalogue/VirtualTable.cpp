@@ -1,9 +1,14 @@
 #include "embedded/catalogue/VirtualTable.h"
 
+#include <algorithm>
+
 #include "embedded/values/SqliteValues.h"
 
 namespace embedded {
 namespace {
+
+constexpr int kUsualRows = 1000;
+constexpr int kUsualRowsPerId = 5;
 
 struct Contents {
   std::string declaration;
@@ -15,15 +20,21 @@ struct OpenTable : sqlite3_vtab {
   const Contents& contents;
 };
 
-/// A join starts the same scan over and over, so the rows are made when it opens.
+/// A join starts the same scan over and over, so the rows are made and sorted by their ids when it opens.
 struct Scan : sqlite3_vtab_cursor {
-  RowStore rows;
-  std::vector<Value> row;
-  std::size_t index = 0;
+  struct Entry {
+    std::int64_t id;
+    std::size_t index;
+  };
 
-  int MoveTo(std::size_t next) {
-    index = next;
-    if (index < rows.GetCount()) rows.Read(index, row);
+  RowStore rows;
+  std::vector<Entry> entries;
+  std::span<const Entry> ahead;  ///< From the current row on.
+  std::vector<Value> row;
+
+  int MoveTo(std::span<const Entry> rest) {
+    ahead = rest;
+    if (!ahead.empty()) rows.Read(ahead.front().index, row);
     return SQLITE_OK;
   }
 };
@@ -45,6 +56,11 @@ int Open(sqlite3_vtab* table, sqlite3_vtab_cursor** cursor) try {
   scan->row.resize(contents.width);
   scan->rows.Reset(contents.width);
   contents.fill(scan->rows);
+  for (std::size_t index = 0; index < scan->rows.GetCount(); ++index) {
+    scan->rows.Read(index, scan->row);
+    scan->entries.push_back({scan->row[0].integer, index});
+  }
+  std::ranges::stable_sort(scan->entries, {}, &Scan::Entry::id);
   *cursor = scan.release();
   return SQLITE_OK;
 } catch (const Error& error) {
@@ -54,13 +70,31 @@ int Open(sqlite3_vtab* table, sqlite3_vtab_cursor** cursor) try {
   return SQLITE_NOMEM;
 }
 
+/// Takes up a condition that gives the id. SQLite still tests it, along with all others.
+int Plan(sqlite3_vtab*, sqlite3_index_info* plan) {
+  plan->estimatedRows = kUsualRows;
+  for (int i = 0; i < plan->nConstraint; ++i) {
+    const auto& condition = plan->aConstraint[i];
+    if (!condition.usable || condition.iColumn != 0 || condition.op != SQLITE_INDEX_CONSTRAINT_EQ) continue;
+    plan->aConstraintUsage[i].argvIndex = 1;
+    plan->estimatedRows = kUsualRowsPerId;
+    break;
+  }
+  plan->estimatedCost = static_cast<double>(plan->estimatedRows);
+  return SQLITE_OK;
+}
+
+int Start(sqlite3_vtab_cursor* cursor, int, const char*, int count, sqlite3_value** id) {
+  Scan& scan = ScanOf(cursor);
+  if (count == 0 || sqlite3_value_type(*id) != SQLITE_INTEGER) return scan.MoveTo(scan.entries);
+  const std::int64_t wanted = sqlite3_value_int64(*id);
+  return scan.MoveTo({std::ranges::lower_bound(scan.entries, wanted, {}, &Scan::Entry::id),
+                      std::ranges::upper_bound(scan.entries, wanted, {}, &Scan::Entry::id)});
+}
+
 constexpr sqlite3_module kModule{
     .xConnect = Connect,
-    .xBestIndex =
-        [](sqlite3_vtab*, sqlite3_index_info* plan) {
-          plan->estimatedCost = static_cast<double>(plan->estimatedRows);
-          return SQLITE_OK;
-        },
+    .xBestIndex = Plan,
     .xDisconnect =
         [](sqlite3_vtab* table) {
           delete static_cast<OpenTable*>(table);
@@ -72,12 +106,10 @@ constexpr sqlite3_module kModule{
           delete &ScanOf(cursor);
           return SQLITE_OK;
         },
-    .xFilter = [](sqlite3_vtab_cursor* cursor, int, const char*, int,
-                  sqlite3_value**) { return ScanOf(cursor).MoveTo(0); },
-    .xNext = [](sqlite3_vtab_cursor* cursor) { return ScanOf(cursor).MoveTo(ScanOf(cursor).index + 1); },
-    .xEof = [](sqlite3_vtab_cursor* cursor) -> int {
-      return ScanOf(cursor).index >= ScanOf(cursor).rows.GetCount();
-    },
+    .xFilter = Start,
+    .xNext =
+        [](sqlite3_vtab_cursor* cursor) { return ScanOf(cursor).MoveTo(ScanOf(cursor).ahead.subspan(1)); },
+    .xEof = [](sqlite3_vtab_cursor* cursor) -> int { return ScanOf(cursor).ahead.empty(); },
     .xColumn =
         [](sqlite3_vtab_cursor* cursor, sqlite3_context* context, int column) {
           ReturnValue(context, ScanOf(cursor).row[column]);
@@ -85,7 +117,7 @@ constexpr sqlite3_module kModule{
         },
     .xRowid =
         [](sqlite3_vtab_cursor* cursor, sqlite3_int64* id) {
-          *id = static_cast<sqlite3_int64>(ScanOf(cursor).index);
+          *id = static_cast<sqlite3_int64>(ScanOf(cursor).ahead.front().index);
           return SQLITE_OK;
         },
 };

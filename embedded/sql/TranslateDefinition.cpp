@@ -198,7 +198,7 @@ void Translator::FinishColumn(const ColumnDefinition& column) {
     if (!column.inPrimaryKey) FRewriter.Append(*column.autoincrement, " primary key autoincrement");
   }
   if (column.type.IsText() && !column.collated)
-    FRewriter.Append(column.head.last, " collate " + std::string(kLocaleCollation) + " ");
+    FRewriter.Append(column.head.last, " collate " + kLocaleCollation + " ");
   if (column.inPrimaryKey && column.nullable) FRewriter.Append(column.head.last, " not null ");
 }
 

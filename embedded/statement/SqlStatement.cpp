@@ -50,7 +50,12 @@ Outcome SqlStatement::Run(const Execution& execution) {
   if (FRole != Role::Data || !FQuery.Writes()) return RunQuery(execution);
 
   Outcome outcome;
-  execution.Change([&] { outcome = RunQuery(execution); });
+  execution.Change([&] {
+    std::optional<Savepoint> untilDelivered;
+    if (execution.outputs) untilDelivered.emplace(execution.connection);
+    outcome = RunQuery(execution);
+    if (untilDelivered) untilDelivered->Keep();
+  });
   return {outcome.code, sqlite3_changes(execution.connection.GetDatabase().Get())};
 }
 

@@ -32,6 +32,14 @@ TEST_F(Statements, ExecutionCountsTheRowsChanged) {
   EXPECT_EQ(Statement(client, "delete from t").Open(), Code::NoResultSet);
 }
 
+TEST_F(Statements, AChangeWhoseOutputCannotBeGivenIsTakenBack) {
+  Statement insert(client, "insert into t(a) values (?) returning a + a");
+  EXPECT_EQ(insert.Execute({INT32_MAX}), Failed(Code::Conversion));
+  EXPECT_EQ(insert.Execute({2}), "4");
+  EXPECT_EQ(client.GetCount(), 1);
+  EXPECT_EQ(Select("select a from t"), "2");
+}
+
 TEST_F(Statements, DescribeCountsWhatDoesNotFitAndRunsNothing) {
   Statement query(client, "select * from t");
   const Descriptor one({Host()});
