@@ -79,7 +79,7 @@ void ChooseValue(vcl::TStringProperty& editor) {
   editor.GetValues([&](std::string_view value) { values << ToQt(value); });
   if (editor.GetAttributes().Contains(vcl::paSortList)) values.sort(Qt::CaseInsensitive);
   bool chosen = false;
-  const QString value = QInputDialog::getItem(nullptr, {}, "&Value:", values, 0, false, &chosen);
+  const QString value = QInputDialog::getItem(nullptr, "Choose Value", "&Value:", values, 0, false, &chosen);
   if (chosen) editor.SetValue(value.toStdString());
 }
 
