@@ -15,8 +15,10 @@
 
 namespace test {
 
-/// The command line of a Qt program that runs without a screen.
+/// The command line of a Qt program that runs without a screen, and keeps its settings in the test's folder.
 struct OffscreenArguments {
+  OffscreenArguments() { qputenv("XDG_CONFIG_HOME", Folder().c_str()); }
+
   char Program[5] = "test";
   char Option[10] = "-platform";
   char Platform[10] = "offscreen";
