@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "asa/Session.h"
+#include "asa/AsaSession.h"
 #include "core/Sql.h"
 
 namespace kestrune {

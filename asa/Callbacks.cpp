@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "asa/Session.h"
+#include "asa/AsaSession.h"
 
 namespace kestrune {
 namespace {

@@ -1,6 +1,6 @@
 #include "asa/ConnectionStrings.h"
 
-#include "asa/Session.h"
+#include "asa/AsaSession.h"
 #include "core/Util.h"
 #include "platform/rtl/Text.h"
 

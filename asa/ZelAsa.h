@@ -2,8 +2,8 @@
 
 /// The SQL Anywhere session and statement.
 
+#include "asa/AsaSession.h"
 #include "asa/AsaSql.h"
-#include "asa/Session.h"
 #include "asa/TimeStamp.h"
 #include "core/ZelBase.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "asa/Session.h"
+#include "asa/AsaSession.h"
 #include "dbexpress/Object.h"
 
 namespace kestrune {

@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "tests/asa/SessionFixture.h"
+#include "tests/asa/AsaSessionFixture.h"
 
 namespace test {
 namespace {

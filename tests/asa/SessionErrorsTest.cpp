@@ -1,4 +1,4 @@
-#include "tests/asa/SessionFixture.h"
+#include "tests/asa/AsaSessionFixture.h"
 
 namespace test {
 namespace {

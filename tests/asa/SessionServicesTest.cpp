@@ -1,6 +1,6 @@
 #include <fstream>
 
-#include "tests/asa/SessionFixture.h"
+#include "tests/asa/AsaSessionFixture.h"
 
 namespace test {
 namespace {

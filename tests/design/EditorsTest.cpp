@@ -1,6 +1,6 @@
 #include <fstream>
 
-#include "asa/Session.h"
+#include "asa/AsaSession.h"
 #include "design/ZelAbout.h"
 #include "design/ZelDirEd.h"
 #include "design/ZelProps.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "asa/Session.h"
+#include "asa/AsaSession.h"
 #include "platform/rtl/Variant.h"
 #include "tests/support/Testing.h"
 

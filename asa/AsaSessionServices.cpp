@@ -1,7 +1,7 @@
 /// The services that need no connection, and cancelling.
 
+#include "asa/AsaSession.h"
 #include "asa/ConnectionStrings.h"
-#include "asa/Session.h"
 #include "platform/rtl/Text.h"
 
 namespace kestrune {

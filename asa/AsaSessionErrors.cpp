@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "asa/Session.h"
+#include "asa/AsaSession.h"
 #include "platform/rtl/Text.h"
 
 namespace kestrune {

@@ -1,6 +1,6 @@
 /// The session's class surface and its library hooks.
 
-#include "asa/Session.h"
+#include "asa/AsaSession.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "asa/Session.h"
+#include "asa/AsaSession.h"
 #include "platform/rtl/Text.h"
 #include "platform/windows/ExclusiveFile.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "asa/AsaSession.h"
 #include "asa/ConnectionStrings.h"
-#include "asa/Session.h"
 #include "core/Util.h"
 #include "platform/rtl/Text.h"
 #include "platform/windows/Collation.h"
