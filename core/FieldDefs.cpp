@@ -6,6 +6,28 @@
 
 namespace kestrune {
 
+TVeluneFieldTypes TypeOfKind(vcl::TVarType kind) {
+  switch (kind) {
+    case vcl::varSmallint:
+    case vcl::varInteger:
+    case vcl::varShortInt:
+    case vcl::varByte:
+    case vcl::varWord: return vtInteger;
+    case vcl::varSingle:
+    case vcl::varDouble:
+    case vcl::varLongWord: return vtFloat;
+    case vcl::varCurrency: return vtCurrency;
+    case vcl::varDate: return vtDateTime;
+    case vcl::varOleStr:
+    case vcl::varString:
+    case vcl::varUString: return vtString;
+    case vcl::varBoolean: return vtBoolean;
+    case vcl::varInt64: return vtInt64;
+    case vcl::varByteArray: return vtBinary;
+    default: return vtUnknown;
+  }
+}
+
 TVeluneFieldDef::TVeluneFieldDef(std::string_view name, int fieldNo, int offset,
                                  const TVeluneFieldAttributes& attributes)
     : FFieldNo(fieldNo), FOffset(offset), FAttributes(attributes) {

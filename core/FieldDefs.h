@@ -9,6 +9,7 @@
 
 #include "platform/rtl/Bytes.h"
 #include "platform/rtl/Set.h"
+#include "platform/rtl/Variant.h"
 
 namespace kestrune {
 
@@ -35,6 +36,9 @@ enum TVeluneFieldTypes : std::uint8_t {
 constexpr bool IsBlobType(TVeluneFieldTypes type) {
   return type == vtMemo || type == vtBlob || type == vtWideMemo;
 }
+
+/// The type that holds a short value of that kind; `vtUnknown` when there is none.
+TVeluneFieldTypes TypeOfKind(vcl::TVarType kind);
 
 enum TVeluneKeyIndicator : std::uint8_t {
   kiRegularField,

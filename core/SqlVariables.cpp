@@ -8,28 +8,6 @@
 namespace kestrune {
 namespace {
 
-TVeluneFieldTypes TypeOfKind(vcl::TVarType kind) {
-  switch (kind) {
-    case vcl::varSmallint:
-    case vcl::varInteger:
-    case vcl::varShortInt:
-    case vcl::varByte:
-    case vcl::varWord: return vtInteger;
-    case vcl::varSingle:
-    case vcl::varDouble:
-    case vcl::varLongWord: return vtFloat;
-    case vcl::varCurrency: return vtCurrency;
-    case vcl::varDate: return vtDateTime;
-    case vcl::varOleStr:
-    case vcl::varString:
-    case vcl::varUString: return vtString;
-    case vcl::varBoolean: return vtBoolean;
-    case vcl::varInt64: return vtInt64;
-    case vcl::varByteArray: return vtBinary;
-    default: return vtUnknown;
-  }
-}
-
 /// Sizes and offsets in a row are 32-bit.
 int CheckedSize(std::size_t size) {
   if (!std::in_range<int>(size)) throw EVeluneException("The parameter values are too long");

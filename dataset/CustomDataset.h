@@ -10,7 +10,8 @@ class TVeluneCustomDataset : public TVeluneDataset {
   static const vcl::TClass& Class();
   const vcl::TClass& ClassType() const override { return Class(); }
 
-  /// A change closes and unprepares the dataset.
+  /// A change closes and unprepares the dataset. A parameter is written `:name`, and its name ends only at a
+  /// blank, a line break, ")", "," or ";": write `:a + 1`, not `:a+1`. Two colons stand for one.
   vcl::TStrings& GetSQL() { return FSQL; }
   void SetSQL(const vcl::TStrings& lines) { SetQuery(lines); }
   /// Whether a change of the text makes the parameters anew; those that keep their names keep their values.

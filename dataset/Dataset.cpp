@@ -188,6 +188,7 @@ void TVeluneDataset::ReopenCursor() {
   CursorPosChanged();
   ++FExecution;
   FFetchedRow = kNoRow;
+  FOldRecBuf.reset();
   FPostFailed = false;
   CloseStatementCursor();
   GetCursor(true);

@@ -38,7 +38,6 @@ void TVeluneDataset::PutRecord(const TVeluneRecord& record) {
 
 void TVeluneDataset::ChangeRow(TCursorCall change) {
   if (!CallCursor(change) && FVeluneSQL->GetLastErrorCode() == kRowNotFound) RaiseRowChanged();
-  FOldRecBuf.reset();
   RefreshCursor();
 }
 

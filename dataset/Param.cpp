@@ -9,25 +9,7 @@ namespace kestrune {
 namespace {
 
 TVeluneParamDataType TypeOfValue(const vcl::Variant& value) {
-  switch (value.GetType()) {
-    case vcl::varSmallint:
-    case vcl::varInteger:
-    case vcl::varShortInt:
-    case vcl::varByte:
-    case vcl::varWord: return vtInteger;
-    case vcl::varSingle:
-    case vcl::varDouble:
-    case vcl::varLongWord: return vtFloat;
-    case vcl::varCurrency: return vtCurrency;
-    case vcl::varDate: return vtDateTime;
-    case vcl::varOleStr:
-    case vcl::varString:
-    case vcl::varUString: return vtString;
-    case vcl::varBoolean: return vtBoolean;
-    case vcl::varInt64: return vtInt64;
-    case vcl::varByteArray: return vtBlob;
-    default: return vtUnknown;
-  }
+  return value.GetIf<vcl::TBytes>() ? vtBlob : TypeOfKind(value.GetType());
 }
 
 vcl::Variant Converted(const vcl::Variant& text, TVeluneParamDataType type) {

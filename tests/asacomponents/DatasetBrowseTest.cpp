@@ -58,6 +58,13 @@ TEST_F(DatasetBrowse, EveryTypeIsStoredReadBackAndFound) {
     ds.Post();
     EXPECT_EQ(db.Value("select count(*) from t a, t b where a.v = b.v"), Variant(4));
     ds.Close();
+
+    ds.GetSQL().SetText("select n from t where v = :v order by n");
+    ds.ParamByName("v").SetDataType(vtUnknown);
+    ds.ParamByName("v").SetValue(c.value);
+    ds.Open();
+    EXPECT_EQ(Walk(ds, "n"), "1 2");
+    ds.Close();
     db.Run("drop table t");
   }
 }
@@ -107,6 +114,17 @@ TEST_F(DatasetBrowse, BookmarksAndRecordNumbersNameRows) {
   EXPECT_EQ(ds.GetRecordCount(), 2);
   session->SetWantRowCounts(false);
   EXPECT_EQ(ds.GetRecordCount(), -1);
+}
+
+TEST_F(DatasetBrowse, EveryCursorTypeIsReadFromStartToEnd) {
+  ds.GetSQL().SetText(kItems);
+  for (const TAsaCursorType type : {actFixedScroll, actInsensitive, actNoScroll, actUnique}) {
+    ds.SetCursorType(type);
+    ds.Open();
+    ds.Refresh();
+    EXPECT_EQ(Walk(ds, "note"), "first second ") << type;
+    ds.Close();
+  }
 }
 
 TEST_F(DatasetBrowse, AGridScrollsOverBlocksOfRows) {
