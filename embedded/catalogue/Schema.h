@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "embedded/Users.h"
+#include "embedded/connection/Users.h"
 #include "embedded/sql/Tokens.h"
 #include "embedded/values/DataType.h"
 

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "embedded/Sqlite.h"
 #include "embedded/cursor/RowStore.h"
+#include "embedded/storage/Sqlite.h"
 
 namespace embedded {
 

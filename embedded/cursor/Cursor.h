@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "embedded/Client.h"
+#include "embedded/calls/Client.h"
 #include "embedded/cursor/RowEditor.h"
 #include "embedded/values/Variables.h"
 

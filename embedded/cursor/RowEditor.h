@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "embedded/Sqlite.h"
 #include "embedded/cursor/Results.h"
+#include "embedded/storage/Sqlite.h"
 
 namespace embedded {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "embedded/Sqlite.h"
+#include "embedded/storage/Sqlite.h"
 #include "embedded/values/DataType.h"
 
 namespace embedded {

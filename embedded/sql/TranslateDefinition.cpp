@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "embedded/Collation.h"
 #include "embedded/sql/Functions.h"
 #include "embedded/sql/Translator.h"
+#include "embedded/storage/Collation.h"
 #include "embedded/values/Convert.h"
 
 namespace embedded {

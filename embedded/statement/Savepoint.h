@@ -1,6 +1,6 @@
 #pragma once
 
-#include "embedded/Connection.h"
+#include "embedded/connection/Connection.h"
 
 namespace embedded {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "embedded/Client.h"
+#include "embedded/calls/Client.h"
 #include "embedded/catalogue/Schema.h"
 #include "embedded/cursor/Results.h"
 #include "embedded/statement/Savepoint.h"

@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "embedded/Sqlite.h"
+#include "embedded/storage/Sqlite.h"
 #include "embedded/values/Value.h"
 
 namespace embedded {

@@ -1,0 +1,34 @@
+#include "embedded/calls/Arguments.h"
+
+#include "embedded/Error.h"
+#include "platform/windows/CodePage.h"
+
+namespace embedded {
+
+std::string TextFrom(const char* argument) { return argument ? win::FromAnsi(argument) : ""; }
+
+std::string_view Trim(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t\r\n";
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  return first == std::string_view::npos ? ""
+                                         : text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+bool CopyText(std::string_view text, void* buffer, std::int32_t size) {
+  if (!buffer || size < 1) return false;
+  const win::AnsiString ansi = win::ToAnsi(text);
+  auto* characters = static_cast<char*>(buffer);
+  const std::size_t length = ansi.copy(characters, size - 1);
+  characters[length] = '\0';
+  return length == ansi.size();
+}
+
+esql::Tsqlvar& FirstEntry(esql::Tsqlda* sqlda, std::int16_t type) {
+  if (sqlda && !sqlda->UsedEntries().empty()) {
+    esql::Tsqlvar& entry = sqlda->UsedEntries().front();
+    if ((entry.sqltype & esql::kTypeMask) == type && entry.sqldata && entry.sqllen > 0) return entry;
+  }
+  throw Error(Code::BadDescriptor, "The descriptor needs an entry of type " + std::to_string(type));
+}
+
+}  // namespace embedded

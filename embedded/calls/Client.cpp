@@ -1,0 +1,160 @@
+#include "embedded/calls/Client.h"
+
+#include <algorithm>
+
+#include "embedded/engine/Registry.h"
+#include "platform/windows/Collation.h"
+
+namespace embedded {
+namespace {
+
+constexpr int kOwnerCheckTimeoutMs = 10'000;
+
+/// The file that the parameters ask to start.
+std::string FileToStart(const Parameters& parameters) {
+  if (parameters.file.empty()) throw Error(Code::InvalidStart, "No database file is named with dbf=");
+  if (win::SameText(parameters.database, kUtilityDatabase))
+    throw Error(Code::InvalidStart, "The name '" + parameters.database + "' is kept for the engine itself");
+  return ResolveDatabaseFile(parameters.file);
+}
+
+bool IsOwner(const Login& login, const std::string& file) {
+  try {
+    SqliteDatabase database(file);
+    sqlite3_busy_timeout(database.Get(), kOwnerCheckTimeoutMs);
+    const std::optional<User> user = HasOwner(database) ? Authenticate(database, login) : std::nullopt;
+    return user && user->id == kOwnerId;
+  } catch (const Error&) {
+    return false;  // A file that is gone or unreadable vouches for nobody.
+  }
+}
+
+/// The utility database has no users of its own. It admits the owners of the databases that its engine runs
+/// or has run.
+void CheckUtilityLogin(const Parameters& parameters) {
+  std::vector<std::string> files;
+  {
+    const Registry registry;
+    const std::shared_ptr<Engine> engine = registry.GetEngine(parameters);
+    for (const Run& database : engine->GetDatabases())
+      if (*database.file != '\0') files.emplace_back(database.file);
+  }
+  if (std::ranges::none_of(files, [&](const std::string& file) { return IsOwner(parameters.login, file); }))
+    throw Error(Code::InvalidLogin);
+}
+
+}  // namespace
+
+void Client::StartEngine(const Parameters& parameters) {
+  const std::string& name = parameters.engine.empty() ? parameters.database : parameters.engine;
+  if (name.empty()) throw Error(Code::InvalidStart, "Neither an engine nor a database file is named");
+  const std::string file = parameters.file.empty() ? "" : FileToStart(parameters);
+
+  Registry registry;
+  if (auto running = registry.FindEngine(name)) {
+    Hold(std::move(running));  // The caller goes on to use it, so it must not end with its other holders.
+    throw Error(Code::EngineAlreadyRunning, "Engine '" + name + "' is already running");
+  }
+  std::shared_ptr<Engine> engine = registry.StartEngine(name);
+  if (!file.empty()) engine->StartDatabase(parameters.database, file);
+  Hold(std::move(engine));
+}
+
+void Client::Hold(std::shared_ptr<Engine> engine) {
+  LetGo(engine->GetRun());
+  FEngines.push_back(std::move(engine));
+}
+
+void Client::LetGo(const Run& engine) {
+  std::erase_if(FEngines, [&](const auto& held) {
+    return !held->GetRun().IsRunning() || held->GetRun().started == engine.started;
+  });
+}
+
+void Client::StopEngine(const Parameters& parameters) {
+  Registry().GetEngine(WithConnectedEngine(parameters))->Stop();
+}
+
+void Client::StartDatabase(const Parameters& parameters) {
+  const Registry registry;
+  const std::shared_ptr<Engine> engine = registry.GetEngine(WithConnectedEngine(parameters));
+  // Callers pass over a missing file and go on to connect, so a name that is taken has to be reported first.
+  if (const Run* running = engine->FindDatabase(parameters.database); running && !parameters.file.empty())
+    RequireFile(*running, parameters.file);
+  engine->StartDatabase(parameters.database, FileToStart(parameters));
+}
+
+void Client::StopDatabase(const Parameters& parameters) {
+  const Registry registry;
+  GetDatabase(*registry.GetEngine(WithConnectedEngine(parameters)), parameters.database).Stop();
+}
+
+Parameters Client::WithConnectedEngine(Parameters parameters) const {
+  if (parameters.engine.empty() && FAttachment) parameters.engine = FAttachment->GetEngineName();
+  return parameters;
+}
+
+void Client::Connect(const Parameters& parameters) {
+  CloseConnection();
+  try {
+    FAttachment = Registry().Attach(parameters);
+    FCaller.SendDebugText("Connecting to database '" + FAttachment->GetDatabaseName() + "' on engine '" +
+                          FAttachment->GetEngineName() + "' as '" + parameters.login.user + "'\n");
+    if (FAttachment->GetDatabaseName() == kUtilityDatabase)
+      CheckUtilityLogin(WithConnectedEngine(parameters));
+    else
+      FConnection = std::make_unique<Connection>(FCaller, *FAttachment, parameters.login);
+    FCaller.SendDebugText("Connected\n");
+  } catch (const std::exception& error) {
+    CloseConnection();
+    FCaller.SendDebugText(std::string("Cannot connect: ") + error.what() + "\n");
+    throw;
+  }
+}
+
+void Client::Disconnect() {
+  const Run& engine = GetAttachment().GetEngineRun();
+  if (FConnection) LetGo(engine);
+  CloseConnection();
+}
+
+void Client::CloseConnection() noexcept {
+  FConnection.reset();
+  FAttachment.reset();
+}
+
+void Client::ThrowCauseOf(const Error& error) const {
+  if (error.GetCode() == Code::Locked || error.GetCode() == Code::Interrupted) {
+    if (FAttachment && FAttachment->IsDropped()) throw Error(Code::ConnectionTerminated);
+    if (FCaller.IsCancelled()) throw Error(Code::Interrupted);
+  }
+  throw error;
+}
+
+std::int32_t Client::NoteFailure() noexcept {
+  FLastError.reset();
+  try {
+    throw;
+  } catch (const Error& error) {
+    // Not from inside a callback: the request that made it still stands on the connection.
+    if (error.GetCode() == Code::ConnectionTerminated && !FCaller.IsWorking()) {
+      CloseConnection();
+      FCaller.ReportDroppedConnection();
+    }
+    FLastError = error;
+    return error.GetCode();
+  } catch (const std::bad_alloc&) {
+    return Code::OutOfMemory;
+  } catch (const std::exception& error) {
+    FLastError.emplace(Code::Failure, error.what());
+    return Code::Failure;
+  } catch (...) {
+    return Code::Failure;
+  }
+}
+
+const char* Client::GetMessage(std::int32_t code) const {
+  return FLastError && FLastError->GetCode() == code ? FLastError->what() : InfoOf(code).text;
+}
+
+}  // namespace embedded

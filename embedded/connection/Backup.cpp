@@ -1,0 +1,66 @@
+#include "embedded/connection/Backup.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "embedded/connection/Connection.h"
+#include "platform/windows/CodePage.h"
+
+namespace embedded {
+namespace {
+
+constexpr int kPagesBetweenChecks = 256;
+constexpr std::string_view kLogSuffix = "-log";
+constexpr std::string_view kWalSuffix = "-wal";
+constexpr std::size_t kLongestName = sizeof(esql::Tsqlca::sqlerrmc);
+
+/// Reads through a connection of its own, which sees nothing that is uncommitted.
+void CopyDatabase(Connection& connection, SqliteDatabase& target) {
+  SqliteDatabase source(connection.GetAttachment().GetFile());
+  sqlite3_busy_timeout(source.Get(), static_cast<int>(connection.GetOptions().GetLockTimeout().count()));
+  // Outside a transaction, the copy would start over at each commit of another connection.
+  source.Execute("begin");
+  source.Execute("pragma schema_version");
+
+  const std::unique_ptr<sqlite3_backup, decltype(&sqlite3_backup_finish)> copy(
+      sqlite3_backup_init(target.Get(), "main", source.Get(), "main"), sqlite3_backup_finish);
+  if (!copy) target.Check(sqlite3_extended_errcode(target.Get()));
+  for (int result; (result = sqlite3_backup_step(copy.get(), kPagesBetweenChecks)) != SQLITE_DONE;) {
+    target.Check(result);
+    connection.CheckInterrupt();
+  }
+}
+
+}  // namespace
+
+Backup::Backup(Connection& connection) {
+  std::string path = std::filesystem::temp_directory_path() / "kestrune-backup-XXXXXX";
+  FSnapshot = File(mkostemp(path.data(), O_CLOEXEC));
+  if (!FSnapshot) ThrowFileError(path);
+  SqliteDatabase snapshot(path);
+  unlink(path.c_str());
+  snapshot.Execute("pragma journal_mode = off");
+  snapshot.Execute("pragma synchronous = off");
+  CopyDatabase(connection, snapshot);
+  FSize = lseek(FSnapshot.Get(), 0, SEEK_END);
+
+  const win::AnsiString name =
+      win::ToAnsi(std::filesystem::path(connection.GetAttachment().GetFile()).filename().string());
+  FFileName.assign(name.data(), std::min(name.size(), kLongestName));
+  FLogName = FFileName.substr(0, kLongestName - kLogSuffix.size() - 1).append(kLogSuffix);
+  if (name.size() + kWalSuffix.size() <= kLongestName) FWalName = FFileName + std::string(kWalSuffix);
+}
+
+std::size_t Backup::ReadPage(std::uint32_t page, std::span<std::byte, kPageSize> buffer) const {
+  const std::int64_t offset = std::int64_t{page} * kPageSize;
+  if (offset >= FSize) throw Error(Code::BadArgument, "The backup has no page " + std::to_string(page));
+  const std::int64_t size = std::min<std::int64_t>(kPageSize, FSize - offset);
+  if (pread(FSnapshot.Get(), buffer.data(), size, offset) != size)
+    throw Error(Code::FileError, "The backup's snapshot cannot be read");
+  return size;
+}
+
+}  // namespace embedded

@@ -1,0 +1,79 @@
+#include "embedded/connection/Users.h"
+
+#include <crypt.h>
+
+#include "platform/windows/Collation.h"
+
+namespace embedded {
+namespace {
+
+/// `setting` names the method and the salt; a stored hash does, too. Empty on failure.
+std::string Hash(const std::string& password, const std::string& setting) {
+  const auto work = std::make_unique<crypt_data>();
+  const char* hash = crypt_rn(password.c_str(), setting.c_str(), work.get(), sizeof *work);
+  return hash ? hash : "";
+}
+
+/// With a fresh salt, by the method that the system holds best.
+std::string NewHash(const std::string& password) {
+  char setting[CRYPT_GENSALT_OUTPUT_SIZE];
+  if (!crypt_gensalt_rn(nullptr, 0, nullptr, 0, setting, sizeof setting))
+    throw Error(Code::Failure, "The system gives no salt for a password");
+  std::string hash = Hash(password, setting);
+  if (hash.empty()) throw Error(Code::InvalidLogin, "The password is too long");
+  return hash;
+}
+
+}  // namespace
+
+bool HasOwner(SqliteDatabase& database) {
+  return database.Prepare("select 1 from main.sqlite_schema where name = ?", kUsersTable).Step();
+}
+
+std::optional<User> FindUser(SqliteDatabase& database, std::string_view name) {
+  for (auto users = database.Prepare("select user_id, user_name from main.kestrune_users"); users.Step();)
+    if (win::SameText(users.GetText(1), name))
+      return User{users.GetInteger(0), std::string(users.GetText(1))};
+  return std::nullopt;
+}
+
+std::optional<User> Authenticate(SqliteDatabase& database, const Login& login) {
+  std::optional<User> user = FindUser(database, login.user);
+  if (!user) return std::nullopt;
+  auto row = database.Prepare("select password_hash from main.kestrune_users where user_id = ?", user->id);
+  const std::string stored(row.Step() ? row.GetText(0) : "");
+  if (stored.empty() || Hash(login.password, stored) != stored) return std::nullopt;
+  return user;
+}
+
+bool SparesUsers(int action, const char* first, const char* second, const char* schema) {
+  const auto is = [](const char* text, std::string_view name) { return text && text == name; };
+  switch (action) {
+    case SQLITE_READ: return !is(first, kUsersTable) || !is(second, "password_hash");
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_DROP_TABLE: return !is(first, kUsersTable) || is(schema, "vacuum_db");
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_TEMP_TRIGGER: return !is(second, kUsersTable);
+    default: return true;
+  }
+}
+
+void StoreLogin(SqliteDatabase& database, const Login& login) {
+  if (login.user.empty() || login.password.empty())
+    throw Error(Code::InvalidLogin, "A user needs a name and a password");
+  const std::string hash = NewHash(login.password);
+  database.Execute(
+      "create table if not exists main.kestrune_users("
+      "user_id integer primary key, user_name varchar(128) not null collate nocase, password_hash text not "
+      "null)");
+  if (const std::optional<User> user = FindUser(database, login.user))
+    database.Execute("update main.kestrune_users set password_hash = ? where user_id = ?", hash, user->id);
+  else
+    database.Execute("insert into main.kestrune_users(user_name, password_hash) values (?, ?)", login.user,
+                     hash);
+}
+
+}  // namespace embedded

@@ -1,0 +1,47 @@
+#pragma once
+
+/// The users of a database. Their names are equal without regard to case; only a salted hash of each
+/// password is stored.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "embedded/storage/Sqlite.h"
+
+namespace embedded {
+
+/// Tables whose names begin so are this library's own, and no part of the application's schema.
+inline constexpr std::string_view kOwnTablePrefix = "kestrune_";
+
+/// Its columns are `user_id`, `user_name` and `password_hash`.
+inline constexpr std::string_view kUsersTable = "kestrune_users";
+
+inline constexpr std::int64_t kOwnerId = 1;
+
+struct User {
+  std::int64_t id = 0;
+  std::string name;  ///< As it was first written.
+};
+
+struct Login {
+  std::string user;
+  std::string password;
+};
+
+/// False for a database that nobody has logged in to yet.
+bool HasOwner(SqliteDatabase& database);
+
+std::optional<User> FindUser(SqliteDatabase& database, std::string_view name);
+
+/// The user of that name, when the password is his.
+std::optional<User> Authenticate(SqliteDatabase& database, const Login& login);
+
+/// Whether a statement may do this, as SQLite's authorizer is asked: none reads a hash or changes the users.
+bool SparesUsers(int action, const char* first, const char* second, const char* schema);
+
+/// Adds a user, or gives one a new password. The first user is the owner.
+void StoreLogin(SqliteDatabase& database, const Login& login);
+
+}  // namespace embedded

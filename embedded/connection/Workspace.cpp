@@ -1,0 +1,163 @@
+#include "embedded/connection/Workspace.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "embedded/calls/Arguments.h"
+#include "embedded/catalogue/Catalogue.h"
+#include "embedded/procedure/ProcedureStore.h"
+#include "embedded/sql/Functions.h"
+#include "embedded/values/HostValues.h"
+
+namespace embedded {
+namespace {
+
+/// Values are converted as they are fetched, so another type does no harm unless it is one that gets cut.
+bool TravelsAlike(const Column& a, const Column& b) {
+  return a.name == b.name && (a.type == b.type || a.type.IsLong() == b.type.IsLong());
+}
+
+}  // namespace
+
+Workspace::Workspace(Connection& connection)
+    : FConnection(connection), FSchema(connection.GetDatabase()), FStatements(1) {
+  SqliteDatabase& database = connection.GetDatabase();
+  // SQLite would take a misspelt name in double quotes for a string.
+  database.Check(sqlite3_db_config(database.Get(), SQLITE_DBCONFIG_DQS_DML, 0, nullptr));
+  RegisterFunctions(database);
+  CreateProcedureTable(database);
+  AddCatalogue(database, FSchema);
+}
+
+esql::StatementNumber Workspace::Prepare(std::string text, esql::StatementNumber wanted) {
+  auto prepared = std::make_unique<Prepared>(std::move(text));
+  Results none;
+  prepared->described = prepared->statement->Describe(NewExecution(none));
+
+  std::size_t number = std::max<int>(wanted, 0);
+  if (number == 0 || (number < FStatements.size() && FStatements[number]))
+    number = std::find(FStatements.begin() + 1, FStatements.end(), nullptr) - FStatements.begin();
+  if (number > std::numeric_limits<esql::StatementNumber>::max())
+    throw Error(Code::Failure, "Too many statements are prepared");
+  FStatements.resize(std::max(FStatements.size(), number + 1));
+  FStatements[number] = std::move(prepared);
+  return static_cast<esql::StatementNumber>(number);
+}
+
+void Workspace::Drop(esql::StatementNumber number) {
+  GetPrepared(number);
+  std::erase_if(FCursors, [&](const auto& item) { return item.second.statement == number; });
+  FStatements[number].reset();
+}
+
+const Description& Workspace::Describe(esql::StatementNumber number) {
+  Prepared& prepared = GetPrepared(number);
+  Results none;
+  return prepared.described = prepared.statement->Describe(NewExecution(none));
+}
+
+std::vector<Input> Workspace::DescribeInputs(esql::StatementNumber number) {
+  Prepared& prepared = GetPrepared(number);
+  std::vector<Input> inputs;
+  for (const std::string& name : prepared.text.GetHostVariables()) inputs.push_back({{name}});
+  Results none;
+  prepared.statement->DescribeInputs(NewExecution(none), inputs);
+  return inputs;
+}
+
+Outcome Workspace::Execute(esql::StatementNumber number, esql::Tsqlda* inputs, esql::Tsqlda* outputs) {
+  return Execute(GetPrepared(number), inputs, outputs);
+}
+
+Outcome Workspace::ExecuteImmediate(std::string text) {
+  Prepared prepared(std::move(text));
+  return Execute(prepared, nullptr, nullptr);
+}
+
+Outcome Workspace::Execute(Prepared& prepared, esql::Tsqlda* inputs, esql::Tsqlda* outputs) {
+  Results unwanted;
+  Execution execution = NewExecution(unwanted);
+  execution.inputs = ReadInputs(prepared, inputs);
+  execution.outputs = outputs && outputs->sqld > 0 ? outputs : nullptr;
+  return prepared.statement->Run(execution);
+}
+
+void Workspace::Declare(std::string_view cursor, esql::StatementNumber number) {
+  GetPrepared(number);
+  if (cursor.empty()) throw Error(Code::UnknownCursor, "A cursor needs a name");
+  if (const auto known = FCursors.find(cursor); known != FCursors.end()) {
+    known->second.statement = number;
+    if (known->second.cursor.IsOpen()) known->second.cursor.Close();
+  } else {
+    FCursors.emplace(cursor, Declared{number, {FConnection, FVariables}});
+  }
+}
+
+Outcome Workspace::Open(std::string_view cursor, esql::Tsqlda* inputs, bool updatable) {
+  Declared& declared = GetDeclared(cursor);
+  Prepared& prepared = GetPrepared(declared.statement);
+  declared.cursor.Close();
+  Execution execution = NewExecution(declared.cursor.GetResults());
+  execution.inputs = ReadInputs(prepared, inputs);
+  execution.updatable = updatable;
+  try {
+    prepared.statement->Run(execution);
+  } catch (...) {
+    declared.cursor.Close();
+    throw;
+  }
+  const Outcome outcome = declared.cursor.Open();
+  const Translation* query = declared.cursor.GetQuery();
+  declared.misdescribed = query && prepared.described.kind == Description::Kind::Plain &&
+                          !std::ranges::equal(query->columns, prepared.described.columns, TravelsAlike);
+  return outcome;
+}
+
+Cursor& Workspace::GetCursor(std::string_view cursor) { return GetOpen(cursor).cursor; }
+
+std::span<const Column> Workspace::DescribeCursor(std::string_view cursor) {
+  Declared& declared = GetOpen(cursor);
+  declared.misdescribed = false;
+  const Translation* query = declared.cursor.GetQuery();
+  return query ? query->columns : std::span<const Column>();
+}
+
+Cursor& Workspace::GetDescribedCursor(std::string_view cursor) {
+  Declared& declared = GetOpen(cursor);
+  if (declared.misdescribed) throw Error(Code::SchemaChanged);
+  return declared.cursor;
+}
+
+Workspace::Prepared& Workspace::GetPrepared(esql::StatementNumber number) {
+  if (number < 0 || static_cast<std::size_t>(number) >= FStatements.size() || !FStatements[number])
+    throw Error(Code::UnknownStatement,
+                "No statement is prepared under the number " + std::to_string(number));
+  return *FStatements[number];
+}
+
+Workspace::Declared& Workspace::GetDeclared(std::string_view cursor) {
+  const auto found = FCursors.find(cursor);
+  if (found == FCursors.end())
+    throw Error(Code::UnknownCursor,
+                "No cursor is declared as '" + TextFrom(std::string(cursor).c_str()) + "'");
+  return found->second;
+}
+
+Workspace::Declared& Workspace::GetOpen(std::string_view cursor) {
+  Declared& declared = GetDeclared(cursor);
+  if (!declared.cursor.IsOpen()) throw Error(Code::CursorState, "The cursor is not open");
+  return declared;
+}
+
+std::span<const Value> Workspace::ReadInputs(const Prepared& prepared, esql::Tsqlda* inputs) {
+  const std::span<esql::Tsqlvar> entries = EntriesOf(inputs, prepared.text.GetHostVariables().size());
+  if (FInputs.size() < entries.size()) {
+    FInputBuffers.resize(entries.size());
+    FInputs.resize(entries.size());
+  }
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    FInputs[i] = ReadEntry(entries[i], FVariables, FInputBuffers[i]);
+  return std::span(FInputs).first(entries.size());
+}
+
+}  // namespace embedded
