@@ -6,7 +6,7 @@
 #include <fstream>
 #include <map>
 
-#include "tests/asa/AsaSessionFixture.h"
+#include "tests/asa/SessionFixture.h"
 #include "tests/embedded/PlainSqlite.h"
 #include "tests/support/Process.h"
 

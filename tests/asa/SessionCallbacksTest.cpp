@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "tests/asa/AsaSessionFixture.h"
+#include "tests/asa/SessionFixture.h"
 
 namespace test {
 namespace {

@@ -1,7 +1,7 @@
 
 #include "platform/rtl/FormFile.h"
 #include "platform/windows/NamedMutex.h"
-#include "tests/asa/AsaSessionFixture.h"
+#include "tests/asa/SessionFixture.h"
 
 namespace test {
 namespace {

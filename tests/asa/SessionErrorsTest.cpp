@@ -1,4 +1,4 @@
-#include "tests/asa/AsaSessionFixture.h"
+#include "tests/asa/SessionFixture.h"
 
 namespace test {
 namespace {

@@ -1,6 +1,6 @@
 #include <fstream>
 
-#include "tests/asa/AsaSessionFixture.h"
+#include "tests/asa/SessionFixture.h"
 
 namespace test {
 namespace {
