@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -77,6 +78,7 @@ class TBackup {
   TPlan FPlan;
   std::vector<std::byte> FPage;  ///< Its length, then its bytes.
   TAsaDescriptor FDescriptor;
+  std::set<std::string> FCopies;
   win::AnsiString FFileName;  ///< As the library last gave it; a log's changes with its last page.
 };
 
@@ -127,7 +129,8 @@ bool TBackup::CopyOpenFile(int file) {
 
   TCopy copy;
   if (file != esql::kLogFile || FPlan.CopiesLog) {
-    if (name.empty()) return Fail(ZELASA_ERR_BACKUP_FILE_NAME);
+    // Files of different folders may have one name, and the second copy would replace the first.
+    if (name.empty() || !FCopies.insert(name).second) return Fail(ZELASA_ERR_BACKUP_FILE_NAME);
     if (!copy.emplace().Create(FFolder, name)) return Fail(ZELASA_ERR_BACKUP_WRITE);
   }
   for (int page = 0; page < pages; ++page) {

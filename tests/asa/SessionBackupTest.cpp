@@ -273,6 +273,8 @@ TEST_F(AsaBackupSteps, RefuseAPageOrANameThatDoesNotFit) {
     files[0].name = name;
     ExpectFailure(btFull, ZELASA_ERR_BACKUP_FILE_NAME, " 2/0 4/0 5/0");
   }
+  files[0].name = "/other/b.db";
+  ExpectFailure(btFull, ZELASA_ERR_BACKUP_FILE_NAME, " 2/1 4/1 5/0");
   files[0] = {"a.db", {"abcde"}};
   ExpectFailure(btFull, ZELASA_ERR_BACKUP_PAGE, " 3/0 4/0 5/0");
   EXPECT_THAT(FilesIn("out"), IsEmpty());
