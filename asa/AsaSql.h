@@ -28,7 +28,7 @@ std::span<const std::string_view> EnumNames(TAsaCursorType);
 /// `OnError` or `OnConnectionTerminated` handler finds the statement in order, and may use it. A failed move
 /// leaves no current row, and the next move counts from `RowPos`. A lost connection closes the cursor, which
 /// sets `Bof` and `Eof`: when a move answers false, look at `LastErrorCode` before you take it for the end of
-/// the rows.
+/// the rows. (A move that needs no client call leaves the last error as it was.)
 ///
 /// Decimals travel as doubles, an unsigned value above the signed range does not fit its field type, and a
 /// `vtBinary` value is padded with zero bytes to its column's length.
@@ -64,9 +64,10 @@ class TAsaSQL : public TVeluneSQL {
   bool Resume() override;
   bool GetStillInProc() const override { return FStillInProc; }
 
-  /// Asks the server to lock the row at `RowPos`.
+  /// Asks the server to lock the current row. The row buffers are not touched.
   bool Lock();
   bool Modify() override;
+  /// The row as the server stored it becomes the current one; after a failure the caller's stays.
   bool Append() override;
   bool Delete() override;
 
@@ -168,7 +169,6 @@ class TAsaSQL : public TVeluneSQL {
 
   // Opening, closing and executing.
   TOutcome OpenClientCursor(bool readOnly, std::span<const std::string> blobVars);
-  void CloseClientCursor();
   void CloseCursor();
   void RequireWholeOutputs();
   bool AutoCommits() const;
@@ -181,7 +181,6 @@ class TAsaSQL : public TVeluneSQL {
   TOutcome SingleFetch(esql::FetchOp op, int offset, esql::FetchOption option);
   int FetchBlock(esql::FetchOp op, int offset);
   bool FetchFollowing();
-  bool FetchCurrent();
   void GoToRow(int rowPos);
   void ParkBeforeFirst();
   void ParkAfterLast();
@@ -225,8 +224,7 @@ class TAsaSQL : public TVeluneSQL {
   bool FFirstFetchOp = false;
   bool FInBeforeClose = false;
   bool FRowCountIsExact = false;
-  bool FPositionLost = false;   ///< A move failed, so the server's cursor may be anywhere.
-  bool FOnInsertedRow = false;  ///< The current row is the one that `Append` got back, not that at `RowPos`.
+  bool FPositionLost = false;  ///< A move failed, so the server's cursor may be anywhere.
 };
 
 }  // namespace kestrune

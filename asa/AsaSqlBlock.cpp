@@ -14,8 +14,8 @@ void TAsaSQL::StartResult(int rowCount) {
   ForgetPosition();
   FFetchPos = FFetchedRows = 0;
   FRowCount = std::abs(rowCount);
-  FRowCountIsExact = rowCount >= 0 && FAsaSession->GetWantRowCounts();
-  FPositionLost = FOnInsertedRow = false;
+  FRowCountIsExact = rowCount >= 0;
+  FPositionLost = false;
 }
 
 /// Before an absolute move, which leaves the statement before the first row when it fails.
@@ -28,7 +28,6 @@ void TAsaSQL::ForgetPosition() {
 TAsaSQL::TOutcome TAsaSQL::MoveServer(auto call) {
   TOutcome outcome{};
   FFetchPos = FFetchedRows = 0;
-  FOnInsertedRow = false;
   FPositionLost = true;
   UndoOnFailure([&] { outcome = call(); }, [&] { ShowNoRow(); });
   FPositionLost = false;

@@ -92,20 +92,16 @@ bool TAsaSQL::Append() {
     RecoverPosition();
     TOutgoingRow row(*this, FClient->AllocDescriptorNoInd(GetFieldCount()));
     TOutcome inserted{};
-    const auto insert = [&] {
+    const bool saved = RunChange(row.GetBlobVars(), [&] {
       for (const TVeluneFieldDef& def : FFieldDefs) row.Add(def);
       ClearBlock();
       FClient->dbpp_put_into.Holding(FCursorName.c_str(), row.GetDescriptor(), sqlda_open.get());
       inserted = Verify();
-      // Should the commit fail, the server is on a row that the buffers never showed.
-      FPositionLost = !FOnInsertedRow;
       return inserted.Code;
-    };
-    const bool saved = RunChange(row.GetBlobVars(), insert);
-    FPositionLost = false;
+    });
     if (inserted.Code != esql::Code::NoRow) {
       TakeFetchedRows(inserted.Count);
-      FOnInsertedRow = ConvertFetchedBuffers();
+      ConvertFetchedBuffers();
     }
     return saved;
   });

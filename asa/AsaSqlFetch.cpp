@@ -86,8 +86,6 @@ bool TAsaSQL::Prev() {
     return ConvertFetchedBuffers();
   }
   if (FBOF) {
-    // No call is needed, and an earlier operation's error must not pass for this one's.
-    if (GetLastErrorCode() < 0) FAsaSession->Report({NoRow, "Row not found", "02000"}, false);
     FRowPos = -1;
     ShowNoRow();
     return false;
@@ -112,23 +110,19 @@ bool TAsaSQL::Prev() {
 
 bool TAsaSQL::Curr() {
   Require(GetOpened(), ZEL_ERR_CURS_NOT_OPENED);
-  return Run([&] { return FetchCurrent(); });
-}
-
-bool TAsaSQL::FetchCurrent() {
-  RecoverPosition();
-  if (FFetchCount > 1 && FFetchedRows > 0) GoToRow(FRowPos);
-  FetchBlock(FetchOp::Relative, 0);
-  ShrinkBlock();
-  return ConvertFetchedBuffers();
+  return Run([&] {
+    RecoverPosition();
+    if (FFetchCount > 1 && FFetchedRows > 0) GoToRow(FRowPos);
+    FetchBlock(FetchOp::Relative, 0);
+    ShrinkBlock();
+    return ConvertFetchedBuffers();
+  });
 }
 
 bool TAsaSQL::Lock() {
   Require(!FReadOnly, ZEL_ERR_CURS_READ_ONLY);
   Require(GetOpened(), ZEL_ERR_CURS_NOT_OPENED);
   return Run([&] {
-    // The lock takes the server back from an inserted row, and the buffers must show the row that it is on.
-    if (FOnInsertedRow) FetchCurrent();
     RecoverPosition();
     SingleFetch(FetchOp::Relative, 0, esql::FetchOption::Lock);
     return true;
@@ -182,10 +176,12 @@ void TAsaSQL::GoToRow(int rowPos) {
   const TOutcome moved = MoveCursor(FetchOp::Relative, offset);
   if (moved.Code != NoRow)
     FBOF = FEOF = false;
-  else if (moved.Count < 0 || offset < 0 || rowPos < 0)
+  else if (moved.Count < 0 || offset < 0)
     return ParkBeforeFirst();
   else if (moved.Count > 0 || offset > 0)
     return ParkAfterLast();
+  else if (rowPos < 0)
+    FBOF = true;
   FRowPos = rowPos;
   ShowNoRow();
 }

@@ -74,7 +74,7 @@ TAsaSQL::TOutcome TAsaSQL::OpenClientCursor(bool readOnly, std::span<const std::
         opened = Verify();
       },
       [&] { InternalDropBlobVariables(blobVars); });
-  UndoOnFailure([&] { InternalDropBlobVariables(blobVars); }, [&] { CloseClientCursor(); });
+  UndoOnFailure([&] { InternalDropBlobVariables(blobVars); }, [&] { FClient->dbpp_close.Quietly(cursor); });
   return opened;
 }
 
@@ -90,17 +90,13 @@ void TAsaSQL::InternalClose() {
 
 /// Closing reports nothing.
 void TAsaSQL::CloseCursor() {
-  CloseClientCursor();
+  FClient->dbpp_close.Quietly(FCursorName.c_str());
   if (AutoCommits()) {
     FClient->dbpp_commit.Quietly(nullptr);
     if (FClient->SqlCode() < 0) RollBackFailedCommit();
   }
   FStillInProc = false;
   TVeluneSQL::InternalClose();
-}
-
-void TAsaSQL::CloseClientCursor() {
-  CallToRelease(*FClient, [&] { FClient->dbpp_close.Quietly(FCursorName.c_str()); });
 }
 
 bool TAsaSQL::GetResumable() const { return multi_result_set && sql_lib_version > 5; }
@@ -111,14 +107,11 @@ bool TAsaSQL::Resume() {
     const bool wasInProc = std::exchange(FStillInProc, false);
     FClient->dbpp_resume.Holding(FCursorName.c_str());
     const TOutcome resumed = Verify();
-    StartResult(resumed.Count);
-    if (resumed.Code == esql::Code::NoResultSet) {
-      ShowNoRow();
-      FBOF = FEOF = true;
-      return false;
-    }
-    InternalDescribeOpen(FReadOnly);
+    FRowCount = std::abs(resumed.Count);
+    if (resumed.Code == esql::Code::NoResultSet) return false;
     FStillInProc = wasInProc;
+    StartResult(resumed.Count);
+    InternalDescribeOpen(FReadOnly);
     return FetchFollowing();
   });
 }

@@ -38,13 +38,6 @@ void UndoOnFailure(auto body, auto undo) {
       });
 }
 
-/// Makes a call that gives something back to the server, and once more if it fails: a cancel that came late
-/// must not leave a cursor or a variable behind, whose name the next operation needs.
-void CallToRelease(const TAsaClient& client, auto call) {
-  call();
-  if (client.SqlCode() < 0) call();
-}
-
 /// Answers what `body` answers, or false after a failure.
 bool TAsaSQL::Run(auto body) {
   try {

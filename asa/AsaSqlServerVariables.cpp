@@ -43,7 +43,9 @@ void TAsaSQL::InternalDropBlobVariables(std::span<const std::string> identifiers
   std::optional<TAsaResult> failure;
   for (const std::string& identifier : identifiers) {
     const win::AnsiString drop = ToClient(vcl::Format("drop variable %s", {identifier}));
-    CallToRelease(*FClient, [&] { FClient->dbpp_execute_imm.Quietly(drop.c_str(), kExecuteImmediateMode); });
+    FClient->dbpp_execute_imm.Quietly(drop.c_str(), kExecuteImmediateMode);
+    // A cancel that came late must not leave a variable behind, whose name the next operation needs.
+    if (FClient->SqlCode() < 0) FClient->dbpp_execute_imm.Quietly(drop.c_str(), kExecuteImmediateMode);
     if (FClient->SqlCode() < 0 && !failure) failure = FAsaSession->ReadResult();
   }
   if (failure) throw TAsaFailure(std::move(*failure));
@@ -59,11 +61,12 @@ void TAsaSQL::InternalLocalExecute(std::string_view sql, TValues values) {
 
   esql::StatementNumber statement = 0;
   PrepareStatement(statement, text);
+  TAsaDescriptor inputs;
   const vcl::ScopeExit drop([&] { InternalDropStatement(statement); });
   TVeluneVariableDefs variables;
   vcl::TStrings noBlobs;
   InternalSetVariables(values, variables);
-  const TAsaDescriptor inputs = InternalBindVariables(statement, variables, noBlobs);
+  inputs = InternalBindVariables(statement, variables, noBlobs);
   FClient->dbpp_execute_into.Holding(nullptr, szVeluneLibraryShortAnsiName, &statement, inputs.get(),
                                      nullptr);
   VerifySuccess();

@@ -50,9 +50,11 @@ TEST_F(SqlChange, AnAppendedRowIsCurrentUntilTheCursorMovesOnFromWhereItStood) {
   ASSERT_TRUE(sql.Append());
   EXPECT_THAT((std::vector{Field("id"), Field("title"), Field("body")}), ElementsAre(4, "none", "new"));
   sql.SetFieldValue("title", "four");
-  ASSERT_TRUE(sql.Modify());
+  spy.Clear();
+  ASSERT_TRUE(sql.Lock() && sql.Modify());
+  EXPECT_THAT(spy.Names(), ElementsAre("dbpp_fetch", "dbpp_update", "dbpp_commit"));
 
-  ASSERT_TRUE(sql.Lock());
+  ASSERT_TRUE(sql.Curr());
   EXPECT_EQ(std::pair(sql.GetRowPos(), Field("id")), std::pair(1, Variant(2)));
   ASSERT_TRUE(sql.Delete());
   ASSERT_TRUE(sql.Next());
@@ -85,14 +87,14 @@ TEST_F(SqlChange, AChangeAfterAFailedMoveGoesToTheRowAtRowPos) {
   EXPECT_EQ(sql.GetRowPos(), 0);
   ASSERT_TRUE(sql.Delete());
   EXPECT_EQ(Titles(), Variant("two three"));
+}
 
-  // So it does after an insert that was rolled back.
-  ASSERT_TRUE(sql.Next());
+TEST_F(SqlChange, AChangeAfterAnInsertThatWasRolledBackHitsNoOtherRow) {
   sql.Clear();
   spy.Fail("dbpp_commit");
   EXPECT_FALSE(sql.Append());
-  ASSERT_TRUE(sql.Delete());
-  EXPECT_EQ(Titles(), Variant("three"));
+  EXPECT_FALSE(sql.Delete());
+  EXPECT_EQ(Titles(), Variant("one two three"));
 }
 
 TEST_F(SqlChange, AFailedAppendKeepsTheRowAndACopyTakesUnreadBlobsAlong) {

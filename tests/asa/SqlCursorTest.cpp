@@ -97,7 +97,6 @@ TEST_F(SqlCursor, RandomMovesAgreeWithAVector) {
       const bool readOnly = round % 5 != 0;
       const bool failing = round % 2 == 1;
       estimate = round % 3 == 0 ? 1 + static_cast<int>(random() % 60) : 0;
-      session->SetWantRowCounts(estimate == 0);
       SCOPED_TRACE(vcl::Format("%d rows, round %d", {size, round}));
       ASSERT_TRUE(sql.Open("select id from numbers where id < ? order by id", {size}, readOnly));
       EXPECT_EQ(sql.GetRowCount(), estimate != 0 ? estimate : size);
@@ -108,6 +107,7 @@ TEST_F(SqlCursor, RandomMovesAgreeWithAVector) {
 
 TEST_F(SqlCursor, EachMoveMakesItsCallsAndNoMore) {
   CreateNumbers(100);
+  session->SetWantRowCounts(false);  // A count that is no estimate is good all the same.
   ASSERT_TRUE(sql.OpenRead(kNumbers));
   for (int i = 0; i < 25; ++i) sql.Next();
   EXPECT_THAT(TakeMoves(), ElementsAre("array 1 1 25", "array 2 1 25"));
@@ -122,6 +122,8 @@ TEST_F(SqlCursor, EachMoveMakesItsCallsAndNoMore) {
   sql.MoveToFirst();
   sql.Prev();
   EXPECT_THAT(TakeMoves(), ElementsAre("move 2 -94 0", "move 1 1 0", "move 2 -1 0"));
+  sql.MoveTo(-1);
+  EXPECT_THAT(TakeMoves(), ElementsAre("move 2 0 0"));
   sql.MoveTo(INT_MAX);
   EXPECT_THAT(TakeMoves(), ElementsAre("move 2 2147483647 0", "move 1 -1 0", "move 2 1 0"));
 
@@ -141,10 +143,6 @@ TEST_F(SqlCursor, AnEmptyResultIsOpenAtBothEnds) {
   EXPECT_FALSE(sql.OpenRead(kNumbers));
   EXPECT_TRUE(sql.GetOpened() && sql.GetBof() && sql.GetEof());
   EXPECT_EQ(sql.GetRowPos(), -1);
-  EXPECT_EQ(sql.GetLastErrorCode(), esql::Code::NoRow);
-
-  EXPECT_FALSE(sql.ExecuteImmediate("nonsense"));
-  EXPECT_FALSE(sql.Prev());
   EXPECT_EQ(sql.GetLastErrorCode(), esql::Code::NoRow);
 }
 

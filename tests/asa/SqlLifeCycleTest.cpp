@@ -226,6 +226,7 @@ TEST_F(SqlLifeCycle, EventsFireInOrderAndNotWhileTheStatementIsDestroyed) {
     EXPECT_FALSE(query.OpenRead(kNumbers) || query.GetOpened());
     ASSERT_TRUE(query.OpenRead(kNumbers));
     spy.Clear();
+    spy.Fail("dbpp_close");  // Closing takes no notice of that.
   }
   EXPECT_EQ(events, "prepared opening opening opened ");
   EXPECT_THAT(spy.Names(), ElementsAre("dbpp_close", "dbpp_commit", "dbpp_dropstmt"));

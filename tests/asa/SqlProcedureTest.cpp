@@ -126,6 +126,7 @@ TEST_F(SqlProcedure, ResumeWalksTheResultSetsOfOneRun) {
     EXPECT_FALSE(sql.Resume());
     EXPECT_EQ(sql.GetLastErrorCode(), esql::Code::NoResultSet);
     EXPECT_TRUE(sql.GetOpened() && !sql.GetStillInProc());
+    EXPECT_EQ(Field("id"), Variant(39));
     sql.Close();
     EXPECT_EQ(Runs(), Variant(run));
   }
