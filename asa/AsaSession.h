@@ -112,7 +112,9 @@ class TAsaSession : public TVeluneSession {
   TBackupEvent OnBackup;
 
   // These run inside a call of the client library, and a handler's exception is raised when that call has
-  // returned. But for the first, they fire only when they had a handler at the time of connecting.
+  // returned. But for the first, they fire only when they had a handler at the time of connecting. The
+  // library is still at work on the statements' buffers, so a handler may call `Stop` but must not use a
+  // statement or close the session; `OnConnectionDropped` alone may close it.
 
   TLocateServersEvent OnLocateServers;
   vcl::TNotifyEvent OnServerStart;   ///< Before each request.

@@ -130,6 +130,25 @@ TEST_F(AsaEvents, FollowARequestAndAStoppedDatabaseButNotTheSessionsEnd) {
   EXPECT_FALSE(session.GetConnected());
 }
 
+TEST_F(AsaEvents, AHandlerMayCloseTheDroppedConnectionInTheMiddleOfAnOperation) {
+  database.Run("create table t(n integer)");
+  database.Run("insert into t values (7)");
+  session.OnConnectionDropped = [&](vcl::TObject*) { session.Close(); };
+  session.SetServerType(stServer);
+  TAsaSession admin;
+  database.Configure(admin);
+
+  for (const auto operation : {&TAsaSQL::Next, &TAsaSQL::Modify, &TAsaSQL::Append}) {
+    session.Open();
+    ASSERT_TRUE(sql.OpenWrite("select n from t")) << sql.GetLastError();
+    sql.SetFieldValue("n", 8);
+    ASSERT_TRUE(admin.StopDatabase());
+    EXPECT_FALSE((sql.*operation)());
+    EXPECT_EQ(session.GetLastErrorCode(), esql::Code::ConnectionTerminated);
+    EXPECT_FALSE(session.GetConnected());
+  }
+}
+
 TEST_F(AsaEvents, AWaitHandlerCancelsTheRequest) {
   int waits = 0;
   session.OnServerWait = [&](vcl::TObject*, bool& abort) { abort = ++waits == 2; };
