@@ -1,4 +1,4 @@
-/// The session's class surface and its library hooks.
+/// The session's class surface, and its hooks for the library and for transactions.
 
 #include "asa/AsaSession.h"
 
@@ -90,6 +90,17 @@ void TAsaSession::InternalSetHandle(void* handle) {
   if (handle && std::strncmp(static_cast<const char*>(handle), kSqlcaId, std::strlen(kSqlcaId)) != 0)
     RaiseOwnError(ZEL_ERR_SESS_INVALID_HANDLE);
   FClient.UseSqlca(static_cast<esql::Tsqlca*>(handle));
+}
+
+void TAsaSession::InternalCommit(bool wantExceptions) { EndTransaction(FClient.dbpp_commit, wantExceptions); }
+
+void TAsaSession::InternalRollback() { EndTransaction(FClient.dbpp_rollback, GetWantExceptions()); }
+
+void TAsaSession::EndTransaction(const TAsaEntry<decltype(esql::dbpp_commit)>& end, bool raise) {
+  InternalNeedLibrary();
+  end.Holding(nullptr);
+  if (Check(raise)) FInTransaction = false;  // It is over, even when a handler's exception follows.
+  FClient.RaiseHeld();
 }
 
 }  // namespace kestrune

@@ -120,7 +120,7 @@ void TAsaSession::SetUpConnection() {
     sql_eng_version = static_cast<int>(vcl::TryStrToInt64(ZelExtractField(text, ".", 1)).value_or(version));
 
   if (!(ask(ciDatabaseName) && win::SameText(text, kUtilityDatabase))) {
-    if (version >= 10 && GetConnected()) ActivateUnicode();
+    if (version >= kFirstUnicodeVersion && GetConnected()) ActivateUnicode();
     SetTransIsolation(FTransIsolation);
     SetWantRowCounts(FWantRowCounts);
     SetAnsiUpdateConstraints("OFF");

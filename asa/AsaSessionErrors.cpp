@@ -1,6 +1,4 @@
-/// Turning the library's results into the session's errors; commit and rollback.
-
-#include <algorithm>
+/// Turning the library's results into the session's errors.
 
 #include "asa/AsaSession.h"
 #include "platform/rtl/Text.h"
@@ -12,23 +10,15 @@ namespace Code = esql::Code;
 
 constexpr int kMessageSize = 512;
 
-/// Leaves the library's own part of the area as it is.
-void RestoreResult(esql::Tsqlca& area, const esql::Tsqlca& saved) {
-  area.sqlcode = saved.sqlcode;
-  std::ranges::copy(saved.sqlerrd, area.sqlerrd);
-  std::ranges::copy(saved.sqlstate, area.sqlstate);
-}
-
 }  // namespace
 
 bool TAsaSession::Check(bool raise) {
-  const int code = FClient.SqlCode();
-  if (code != Code::Ok && code != Code::OkWithNotice) {
+  if (!FClient.Succeeded()) {
     Report(ReadResult(), raise);
     return false;
   }
   ++FCheckCount;
-  FLastError.Code = code;
+  FLastError.Code = FClient.SqlCode();
   FLastError.Text.clear();
   return true;
 }
@@ -57,7 +47,7 @@ void TAsaSession::Report(const TAsaResult& result, bool raise) {
 /// find its own error afterwards.
 void TAsaSession::AnnounceError(const std::string& message) {
   const esql::Tsqlca result = FClient.Sqlca();
-  const vcl::ScopeExit restore([&] { RestoreResult(FClient.Sqlca(), result); });
+  const vcl::ScopeExit restore([&] { FClient.RestoreResult(result); });
   const vcl::ScopedValue saved(FSavedLastError, TError());
 
   const TError error = FLastError;
@@ -86,17 +76,6 @@ void TAsaSession::RaiseRecordedError() {
 
 void TAsaSession::RaiseOwnError(std::string_view message) {
   RaiseLastError(ExceptionClass<EAsaException>, message, 0);
-}
-
-void TAsaSession::InternalCommit(bool wantExceptions) { EndTransaction(FClient.dbpp_commit, wantExceptions); }
-
-void TAsaSession::InternalRollback() { EndTransaction(FClient.dbpp_rollback, GetWantExceptions()); }
-
-void TAsaSession::EndTransaction(const TAsaEntry<decltype(esql::dbpp_commit)>& end, bool raise) {
-  InternalNeedLibrary();
-  end.Holding(nullptr);
-  if (Check(raise)) FInTransaction = false;  // It is over, even when a handler's exception follows.
-  FClient.RaiseHeld();
 }
 
 }  // namespace kestrune

@@ -52,9 +52,7 @@ TAsaSQL::TOutcome TAsaSQL::Verify() {
 
 /// The same where a warning, too, ends the operation.
 void TAsaSQL::VerifySuccess() {
-  const int code = FClient->SqlCode();
-  if (code != esql::Code::Ok && code != esql::Code::OkWithNotice)
-    throw TAsaFailure(FAsaSession->ReadResult());
+  if (!FClient->Succeeded()) throw TAsaFailure(FAsaSession->ReadResult());
   Check(false);
 }
 

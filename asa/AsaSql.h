@@ -12,6 +12,7 @@
 
 namespace kestrune {
 
+/// The kind of cursor that an open asks of the server.
 enum TAsaCursorType : std::uint8_t {
   actDefault,
   actDynamicScroll,
@@ -29,6 +30,9 @@ std::span<const std::string_view> EnumNames(TAsaCursorType);
 /// leaves no current row, and the next move counts from `RowPos`. A lost connection closes the cursor, which
 /// sets `Bof` and `Eof`: when a move answers false, look at `LastErrorCode` before you take it for the end of
 /// the rows. (A move that needs no client call leaves the last error as it was.)
+///
+/// Where the library only estimates the number of rows, `RowCount` is that estimate until a move reaches the
+/// end; `Last` and `MoveToLast` then take some further calls to find the last row's number.
 ///
 /// Decimals travel as doubles, an unsigned value above the signed range does not fit its field type, and a
 /// `vtBinary` value is padded with zero bytes to its column's length.

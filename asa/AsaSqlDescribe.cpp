@@ -12,33 +12,10 @@ namespace {
 
 /// What a blob column takes in the row beyond `BlobSize`.
 constexpr int kBlobFieldExtra = 4;
-constexpr int kLongNameLength = 128;
 
 /// As many rows as one descriptor has entries for.
 int RowsPerBlock(int wanted, int columns) {
   return std::min(wanted, esql::kMaxEntries / std::max(columns, 1));
-}
-
-/// Whether a name fills the entry's field, and so may be the start of a longer one.
-bool FillsNameField(const esql::Tsqlvar& entry) {
-  return entry.sqlname.length >= std::ssize(entry.sqlname.data);
-}
-
-win::AnsiView TextIn(const esql::Tsqlvar& entry) {
-  return vcl::AnsiOf(
-      vcl::UpToZero({static_cast<const std::byte*>(entry.sqldata), std::size_t(entry.sqllen)}));
-}
-
-/// A descriptor whose entries have room for a name each; none when the library has no memory for that.
-TAsaDescriptor AllocNames(const TAsaClient& client, int count, int maxLength) {
-  TAsaDescriptor names = client.AllocDescriptorNoInd(count);
-  for (esql::Tsqlvar& entry : names->Entries()) {
-    entry.sqltype = esql::Type::String;
-    entry.sqllen = static_cast<std::int16_t>(maxLength);
-  }
-  names->sqld = names->sqln;
-  if (!client.FillDescriptor(names)) names.reset();
-  return names;
 }
 
 }  // namespace
@@ -112,30 +89,6 @@ void TAsaSQL::LayOutColumns(TAsaDescriptor descriptor, int columns, esql::Statem
   sqlda_open = std::move(descriptor);
 }
 
-std::string TAsaSQL::NameOf(const esql::Tsqlvar& entry) const {
-  return FromClient(esql::TextOf<win::AnsiView>(entry.sqlname.data));
-}
-
-/// The names of described entries, for which it asks the library again when one of them may have been cut.
-TAsaSQL::TNames TAsaSQL::DescribeNames(std::span<const esql::Tsqlvar> entries,
-                                       esql::StatementNumber* statement, int maxLength) {
-  TNames result;
-  for (const esql::Tsqlvar& entry : entries) result.Names.push_back(NameOf(entry));
-  if (sql_lib_version <= 4 || std::ranges::none_of(entries, FillsNameField)) return result;
-
-  result.AreWhole = false;
-  const TAsaDescriptor names = AllocNames(*FClient, static_cast<int>(entries.size()), maxLength);
-  if (!names) return result;
-  FClient->dbpp_describe_names.Holding(nullptr, statement ? szVeluneLibraryShortAnsiName : nullptr, statement,
-                                       statement ? nullptr : FCursorName.c_str(), names.get(),
-                                       esql::kDescribeLongNames, esql::Names::Columns);
-  if (FClient->SqlCode() < 0) return result;
-  for (std::size_t i = 0; i < entries.size(); ++i)
-    if (FillsNameField(entries[i])) result.Names[i] = FromClient(TextIn(names->Entries()[i]));
-  result.AreWhole = true;
-  return result;
-}
-
 /// Adds the definition of a described column or output, and makes its entry ask for that form.
 void TAsaSQL::InternalInitFieldDef(TVeluneFieldDefs& defs, esql::Tsqlvar& entry, std::string_view name,
                                    int maxLength) {
@@ -154,18 +107,6 @@ void TAsaSQL::InternalInitFieldDef(TVeluneFieldDefs& defs, esql::Tsqlvar& entry,
 
 TVeluneBlobManager::TBlob TAsaSQL::InternalCreateBlobStream(const std::string& fieldName) {
   return std::make_shared<TAsaBlobStream>(fieldName);
-}
-
-std::string TAsaSQL::GetTableName() {
-  std::string name;
-  if (GetOpened() && sql_lib_version > 4) {
-    if (const TAsaDescriptor names = AllocNames(*FClient, 1, kLongNameLength)) {
-      FClient->dbpp_describe_names.Quietly(nullptr, nullptr, nullptr, FCursorName.c_str(), names.get(),
-                                           esql::kDescribeLongNames, esql::Names::Table);
-      if (FClient->SqlCode() == esql::Code::Ok) name = FromClient(TextIn(names->Entries()[0]));
-    }
-  }
-  return name.empty() ? TVeluneSQL::GetTableName() : name;
 }
 
 }  // namespace kestrune

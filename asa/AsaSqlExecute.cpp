@@ -1,7 +1,5 @@
 /// Executing statements, and the commit that follows every change.
 
-#include <algorithm>
-
 #include "asa/AsaSqlOperation.h"
 #include "core/Product.h"
 #include "platform/rtl/Text.h"
@@ -64,11 +62,9 @@ void TAsaSQL::InternalAutoCommit() {
 
 /// The communication area goes on showing the commit's failure.
 void TAsaSQL::RollBackFailedCommit() {
-  esql::Tsqlca& area = FClient->Sqlca();
-  const esql::Tsqlca failed = area;
+  const esql::Tsqlca failed = FClient->Sqlca();
   FClient->dbpp_rollback.Quietly(nullptr);
-  area.sqlcode = failed.sqlcode;
-  std::ranges::copy(failed.sqlstate, area.sqlstate);
+  FClient->RestoreResult(failed);
 }
 
 }  // namespace kestrune

@@ -1,7 +1,7 @@
-/// Opening and closing the cursor, and what else it offers beside its rows.
+/// Opening the cursor, going on to a procedure's next result set, and closing.
 
 #include <algorithm>
-#include <array>
+#include <cstdlib>
 
 #include "asa/AsaSqlOperation.h"
 #include "core/Product.h"
@@ -114,21 +114,6 @@ bool TAsaSQL::Resume() {
     InternalDescribeOpen(FReadOnly);
     return FetchFollowing();
   });
-}
-
-std::string TAsaSQL::Explain() {
-  constexpr int kPlanLength = 300;
-  Require(GetOpened(), ZEL_ERR_CURS_NOT_OPENED);
-  std::string plan;
-  Run([&] {
-    std::array<std::byte, kPlanLength + 1> text{};
-    const TAsaDescriptor descriptor = FClient->AllocSingle(esql::Type::String, text.data(), kPlanLength);
-    FClient->dbpp_explain.Holding(FCursorName.c_str(), 0, descriptor.get());
-    VerifySuccess();
-    plan = FromClient(vcl::AnsiOf(vcl::UpToZero(text)));
-    return true;
-  });
-  return plan;
 }
 
 }  // namespace kestrune

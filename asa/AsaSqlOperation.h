@@ -19,6 +19,10 @@ namespace kestrune {
 /// The last argument of `dbpp_execute_imm`.
 inline constexpr std::int32_t kExecuteImmediateMode = 2;
 
+/// The room for a column's or a table's name, with its terminator.
+inline constexpr int kLongNameLength = 128;
+
+/// The result of the call that ends an operation, on its way to `Run`.
 struct TAsaFailure : std::exception {
   explicit TAsaFailure(TAsaResult result) : Result(std::move(result)) {}
 

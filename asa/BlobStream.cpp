@@ -22,7 +22,6 @@ std::optional<vcl::TBytes> TAsaBlobStream::InternalLoad() {
       client.dbpp_get_data.Holding(sql.FCursorName.c_str(), column, static_cast<std::int32_t>(value.size()),
                                    descriptor.get(), 0);
       more = client.SqlCode() == esql::Code::Truncated;
-      // A value that arrives leaves the session's last error as it is.
       if (!more && client.SqlCode() != esql::Code::Ok) sql.VerifySuccess();
       const vcl::ByteView piece = CountedBytes(buffer);
       value.insert(value.end(), piece.begin(), piece.end());

@@ -1,5 +1,6 @@
 #include "asa/Client.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -65,11 +66,18 @@ int TAsaClient::DetectVersion() const {
   return 5;
 }
 
+void TAsaClient::RestoreResult(const esql::Tsqlca& saved) const {
+  esql::Tsqlca& area = Sqlca();
+  area.sqlcode = saved.sqlcode;
+  std::ranges::copy(saved.sqlerrd, area.sqlerrd);
+  std::ranges::copy(saved.sqlstate, area.sqlstate);
+}
+
 void TAsaClient::Hold() noexcept {
   if (!FHeld) FHeld = std::current_exception();
 }
 
-void TAsaClient::Report() const noexcept { ZelApplicationHandleException(FOwner); }
+void TAsaClient::ShowException() const noexcept { ZelApplicationHandleException(FOwner); }
 
 TAsaDescriptor TAsaClient::AllocDescriptor(int entries) const {
   return {Required(alloc_sqlda(entries)), {&free_sqlda}};

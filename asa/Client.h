@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "asa/ClientEntry.h"
 #include "platform/esql/EntryPoints.h"
 #include "platform/rtl/Object.h"
 #include "platform/rtl/Scope.h"
@@ -14,66 +15,11 @@
 
 namespace kestrune {
 
-class TAsaClient;
-
 /// How a communication area begins.
 inline constexpr char kSqlcaId[] = "SQLCA";
 
-/// An entry point. Calling one that the library lacks raises `ZEL_ERR_LIB_WRONG`.
-class TAsaEntryBase {
- public:
-  TAsaEntryBase(TAsaClient& client, const char* name);
-  TAsaEntryBase(const TAsaEntryBase&) = delete;
-  TAsaEntryBase& operator=(const TAsaEntryBase&) = delete;
-
-  /// Whether the library has it.
-  explicit operator bool() const { return FExported; }
-
- protected:
-  friend class TAsaClient;
-
-  template <class Result, class... Args>
-  Result Invoke(Args... args) const {
-    return reinterpret_cast<Result (*)(Args...)>(FProc)(args...);
-  }
-
-  TAsaClient& FClient;
-  const char* FName;
-  void (*FProc)() = nullptr;
-  bool FExported = false;
-  bool FTakesMinfo = false;
-};
-
-template <class Function>
-class TAsaEntry;
-
-/// An entry point that takes no SQLCA and never calls back.
-template <class Result, class... Args>
-class TAsaEntry<Result(Args...)> : public TAsaEntryBase {
- public:
-  using TAsaEntryBase::TAsaEntryBase;
-
-  Result operator()(Args... args) const { return Invoke<Result>(args...); }
-};
-
-/// An entry point that takes the SQLCA. Callers leave that out, and the module information of old libraries
-/// too. An event handler's exception can't cross the library, so the client holds it during the call; the
-/// three forms differ in what becomes of it.
-template <class Result, class... Args>
-class TAsaEntry<Result(esql::Tsqlca*, Args...)> : public TAsaEntryBase {
- public:
-  using TAsaEntryBase::TAsaEntryBase;
-
-  /// Raises it when the call has returned.
-  Result operator()(Args... args) const;
-  /// Goes on holding it, for a caller that first records what the call did and then calls `RaiseHeld`.
-  Result Holding(Args... args) const;
-  /// For clean-up: shows it, or the lack of the entry point, through the application's handler.
-  void Quietly(Args... args) const noexcept;
-
-  /// As `Holding`, on an area that the library has named.
-  Result On(esql::Tsqlca* area, Args... args) const;
-};
+/// Libraries from this version on exchange national-character text as UTF-8.
+inline constexpr int kFirstUnicodeVersion = 10;
 
 /// Owns a descriptor of the library's, and must go before the library is unloaded.
 struct TAsaDescriptorDeleter {
@@ -85,6 +31,7 @@ struct TAsaDescriptorDeleter {
 using TAsaDescriptor = std::unique_ptr<esql::Tsqlda, TAsaDescriptorDeleter>;
 
 /// A session's binding to the client library: the entry points, the version and the communication area.
+/// It is for the session's thread, but for the entry points that the library allows in any.
 class TAsaClient {
  public:
   /// `owner` is the sender of the errors that go to the application's handler.
@@ -101,8 +48,12 @@ class TAsaClient {
   /// The communication area in use, which holds the last call's result.
   esql::Tsqlca& Sqlca() const { return *sqlcaptr.load(std::memory_order_relaxed); }
   int SqlCode() const { return Sqlca().sqlcode; }
+  /// Neither an error nor a warning.
+  bool Succeeded() const { return SqlCode() == esql::Code::Ok || SqlCode() == esql::Code::OkWithNotice; }
   /// The rows, pages or bytes that the last call counted.
   int SqlCount() const { return Sqlca().sqlerrd[esql::kCount]; }
+  /// Makes the area show the result that `saved`, a copy of it, has. The library's own part stays as it is.
+  void RestoreResult(const esql::Tsqlca& saved) const;
   /// Directs the calls to a foreign area or, with none, to the client's own.
   void UseSqlca(esql::Tsqlca* area) { sqlcaptr.store(area ? area : &sqlca, std::memory_order_relaxed); }
 
@@ -141,8 +92,8 @@ class TAsaClient {
   friend class TAsaEntry;
 
   int DetectVersion() const;
-  /// Inside a catch block.
-  void Report() const noexcept;
+  /// Inside a catch block: hands the exception to the application's handler.
+  void ShowException() const noexcept;
 
   vcl::TObject* FOwner;
   std::vector<TAsaEntryBase*> FEntries;  ///< Filled by the constructors of the entry points below.
@@ -248,7 +199,7 @@ void TAsaEntry<Result(esql::Tsqlca*, Args...)>::Quietly(Args... args) const noex
   try {
     (*this)(args...);
   } catch (...) {
-    FClient.Report();
+    FClient.ShowException();
   }
 }
 

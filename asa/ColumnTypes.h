@@ -1,5 +1,7 @@
 #pragma once
 
+/// How the library's types become field types, and how much of a value a descriptor entry holds.
+
 #include <algorithm>
 
 #include "core/FieldDefs.h"

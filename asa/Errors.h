@@ -1,5 +1,7 @@
 #pragma once
 
+/// The SQL Anywhere layer's exception, and the messages of its own checks.
+
 #include <string>
 #include <string_view>
 

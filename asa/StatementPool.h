@@ -23,6 +23,7 @@ class TAsaStatementPool {
   void Use(esql::StatementNumber statement);
   /// Marks a number as free, if it is in the pool.
   void Drop(esql::StatementNumber statement);
+  /// None for a number that is not in the pool. Good until the pool changes.
   TAsaStatement* Find(esql::StatementNumber statement);
   void Clear() { FItems.clear(); }
 
