@@ -36,7 +36,9 @@ constexpr CodeInfo kCodes[] = {
     {Code::PermissionDenied, "42501", "Permission denied"},
     {Code::UnknownOption, "HY092", "Unknown option"},
 
-    {Code::Locked, "HYT00", "The database is locked by another connection's transaction"},
+    {Code::Locked, "HYT00",
+     "The database is locked by another connection's transaction. Even a connection whose database was "
+     "stopped keeps its lock until its next call"},
     {Code::TransactionLost, "40000",
      "The transaction's changes were lost to an earlier failure; roll it back"},
     {Code::DiskFull, "53100", "The disk is full"},

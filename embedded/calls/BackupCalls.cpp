@@ -19,7 +19,6 @@ const Backup& RunningBackup(Connection& connection) {
 std::string_view NameOf(const Backup& backup, std::int32_t file) {
   switch (file) {
     case kDatabaseFile: return backup.GetFileName();
-    case esql::kExtraFile: return backup.GetWalName();
     case esql::kLogFile: return backup.GetLogName();
     default: return {};
   }

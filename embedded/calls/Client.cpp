@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "embedded/engine/Registry.h"
+#include "embedded/storage/DatabaseFile.h"
 #include "platform/windows/Collation.h"
 
 namespace embedded {
@@ -20,7 +21,7 @@ std::string FileToStart(const Parameters& parameters) {
 
 bool IsOwner(const Login& login, const std::string& file) {
   try {
-    SqliteDatabase database(file);
+    SqliteDatabase database = OpenDatabaseFile(file);
     sqlite3_busy_timeout(database.Get(), kOwnerCheckTimeoutMs);
     const std::optional<User> user = HasOwner(database) ? Authenticate(database, login) : std::nullopt;
     return user && user->id == kOwnerId;
@@ -73,6 +74,7 @@ void Client::LetGo(const Run& engine) {
 
 void Client::StopEngine(const Parameters& parameters) {
   Registry().GetEngine(WithConnectedEngine(parameters))->Stop();
+  RollBackIfDropped();
 }
 
 void Client::StartDatabase(const Parameters& parameters) {
@@ -87,6 +89,12 @@ void Client::StartDatabase(const Parameters& parameters) {
 void Client::StopDatabase(const Parameters& parameters) {
   const Registry registry;
   GetDatabase(*registry.GetEngine(WithConnectedEngine(parameters)), parameters.database).Stop();
+  RollBackIfDropped();
+}
+
+/// The stop is reported at the connection's next call, but other writers need not wait for that.
+void Client::RollBackIfDropped() {
+  if (FConnection && FAttachment->IsDropped()) FConnection->Rollback();
 }
 
 Parameters Client::WithConnectedEngine(Parameters parameters) const {

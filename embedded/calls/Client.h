@@ -78,6 +78,7 @@ class Client {
   Parameters WithConnectedEngine(Parameters parameters) const;
   void Hold(std::shared_ptr<Engine> engine);
   void LetGo(const Run& engine);
+  void RollBackIfDropped();
   void CloseConnection() noexcept;
 
   Caller FCaller;

@@ -18,20 +18,15 @@ DataType TypeOf(std::string_view declared, std::string_view defaultValue) {
   return DataType::Parse(defaultValue.substr(1 + kAutoincrementDefault.size()));
 }
 
-/// The primary key, unless there is none or it lets NULLs repeat; then a name for SQLite's row number.
-std::vector<std::string> KeyOf(const std::vector<TableColumn>& columns) {
+/// Empty when there is none, or when it lets NULLs repeat.
+std::vector<std::string> PrimaryKeyOf(const std::vector<TableColumn>& columns) {
   std::vector<std::string> key;
-  bool nullable = false;
   for (const TableColumn& column : columns) {
     if (!column.inPrimaryKey) continue;
+    if (column.nullable) return {};
     key.push_back(column.name);
-    nullable |= column.nullable;
   }
-  if (!key.empty() && !nullable) return key;
-  for (const char* name : {"rowid", "_rowid_", "oid"})
-    if (std::ranges::none_of(columns, [&](const Column& column) { return SameName(column.name, name); }))
-      return {name};
-  return {};
+  return key;
 }
 
 bool IsFaultOfStatement(const Error& error) {
@@ -106,10 +101,27 @@ void Schema::ReadColumns(Table& table) try {
     column.generated = row.GetInteger(4) > kHiddenColumn;
     column.nullable = row.GetInteger(5) == 0;
   }
-  if (table.kind == Table::Kind::Base) table.key = KeyOf(table.columns);
+  if (table.kind == Table::Kind::Base) ChooseKey(table);
 } catch (const Error& error) {
   // A view whose tables are gone has no columns, but can still be listed and dropped.
   if (!IsFaultOfStatement(error)) throw;
+}
+
+void Schema::ChooseKey(Table& table) {
+  table.key = PrimaryKeyOf(table.columns);
+  if (!table.key.empty()) return;
+  for (const char* name : {"rowid", "_rowid_", "oid"}) {
+    if (std::ranges::any_of(table.columns, [&](const Column& column) { return SameName(column.name, name); }))
+      continue;
+    table.key = {name};
+    table.numbered = true;
+    table.watched = FDatabase
+                        .Prepare("select 1 from " + table.database +
+                                     ".sqlite_schema where tbl_name = ? and name glob ? || '*'",
+                                 table.name, kEraTriggerPrefix)
+                        .Step();
+    return;
+  }
 }
 
 void Schema::InferViewColumns(Table& view, std::string definition) try {

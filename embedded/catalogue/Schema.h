@@ -15,6 +15,8 @@ namespace embedded {
 /// default holds this, followed by the type that was really declared.
 inline constexpr std::string_view kAutoincrementDefault = "autoincrement ";
 
+inline constexpr std::string_view kEraTriggerPrefix = "kestrune_era_";
+
 struct TableColumn : Column {
   bool inPrimaryKey = false;
   bool generated = false;
@@ -30,6 +32,8 @@ struct Table {
   std::string ownerName;
   std::vector<TableColumn> columns;
   std::vector<std::string> key;  ///< The columns that tell the rows of a base table apart.
+  bool numbered = false;         ///< Whether that is only SQLite's row number.
+  bool watched = false;          ///< Whether it has the trigger that ends an era of row numbers.
 };
 
 bool IsOwnTable(std::string_view name);
@@ -40,13 +44,14 @@ class Schema {
   /// Adds the table of owners to a database that lacks it.
   explicit Schema(SqliteDatabase& database);
 
+  SqliteDatabase& GetDatabase() { return FDatabase; }
+
   /// Forgets what it knew if any connection has changed the schema since. That ends the life of every
   /// `Table`. The result changes whenever the schema has.
   int Refresh();
 
   /// None when there is no such table. Without a `database`, a temporary table goes first.
   const Table* Find(std::string_view name, std::string_view database = {});
-  bool IsUser(std::string_view name) { return FindUser(FDatabase, name).has_value(); }
 
   /// These are changes, made along with the statements that they keep track of.
   void NoteCreated(std::string_view name, std::int64_t ownerId);
@@ -55,6 +60,7 @@ class Schema {
 
  private:
   void ReadColumns(Table& table);
+  void ChooseKey(Table& table);
   void InferViewColumns(Table& view, std::string definition);
 
   SqliteDatabase& FDatabase;

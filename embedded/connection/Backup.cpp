@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "embedded/connection/Connection.h"
+#include "embedded/storage/DatabaseFile.h"
 #include "platform/windows/CodePage.h"
 
 namespace embedded {
@@ -14,7 +15,6 @@ namespace {
 
 constexpr int kPagesBetweenChecks = 256;
 constexpr std::string_view kLogSuffix = "-log";
-constexpr std::string_view kWalSuffix = "-wal";
 constexpr std::size_t kLongestName = sizeof(esql::Tsqlca::sqlerrmc);
 
 /// Reads through a connection of its own, which sees nothing that is uncommitted.
@@ -45,13 +45,13 @@ Backup::Backup(Connection& connection) {
   snapshot.Execute("pragma journal_mode = off");
   snapshot.Execute("pragma synchronous = off");
   CopyDatabase(connection, snapshot);
+  MarkAsWithoutLog(FSnapshot);
   FSize = lseek(FSnapshot.Get(), 0, SEEK_END);
 
   const win::AnsiString name =
       win::ToAnsi(std::filesystem::path(connection.GetAttachment().GetFile()).filename().string());
   FFileName.assign(name.data(), std::min(name.size(), kLongestName));
   FLogName = FFileName.substr(0, kLongestName - kLogSuffix.size() - 1).append(kLogSuffix);
-  if (name.size() + kWalSuffix.size() <= kLongestName) FWalName = FFileName + std::string(kWalSuffix);
 }
 
 std::size_t Backup::ReadPage(std::uint32_t page, std::span<std::byte, kPageSize> buffer) const {

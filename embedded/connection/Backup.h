@@ -24,9 +24,6 @@ class Backup {
 
   const std::string& GetFileName() const { return FFileName; }
   const std::string& GetLogName() const { return FLogName; }
-  /// A further file without pages. It takes the place of a write-ahead log left beside an older copy, which
-  /// SQLite would play into the new one. Empty when the name would be too long to report.
-  const std::string& GetWalName() const { return FWalName; }
 
   std::int32_t GetPageCount() const { return static_cast<std::int32_t>((FSize + kPageSize - 1) / kPageSize); }
 
@@ -38,7 +35,6 @@ class Backup {
   std::int64_t FSize = 0;
   std::string FFileName;
   std::string FLogName;
-  std::string FWalName;
 };
 
 }  // namespace embedded

@@ -4,6 +4,7 @@
 
 #include "embedded/connection/Workspace.h"
 #include "embedded/engine/Registry.h"
+#include "embedded/storage/DatabaseFile.h"
 
 namespace embedded {
 namespace {
@@ -17,9 +18,12 @@ constexpr int kLongestLockPauseMs = 10;
 }  // namespace
 
 Connection::Connection(Caller& caller, const Attachment& attachment, const Login& login)
-    : FCaller(caller), FAttachment(attachment), FDatabase(ResolveDatabaseFile(attachment.GetFile())) {
+    : FCaller(caller),
+      FAttachment(attachment),
+      FDatabase(OpenDatabaseFile(ResolveDatabaseFile(attachment.GetFile()))) {
   ConfigureDatabase();
   UseWriteAheadLog();
+  FDatabase.Execute("pragma synchronous = full");
   LogIn(login);
   FWorkspace = std::make_unique<Workspace>(*this);
   Commit();
@@ -44,6 +48,11 @@ void Connection::ConfigureDatabase() {
         return !guarded || SparesUsers(action, first, second, schema) ? SQLITE_OK : SQLITE_DENY;
       },
       this);
+  // No statement may write the schema's own table, or hand SQLite a pointer for a tokenizer.
+  FDatabase.Check(sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr));
+  FDatabase.Check(sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr));
+  // SQLite would take a misspelt name in double quotes for a string.
+  FDatabase.Check(sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr));
   OfferCollations(FDatabase);
   FDatabase.Execute("pragma foreign_keys = on");
 }

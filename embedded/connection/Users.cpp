@@ -2,6 +2,7 @@
 
 #include <crypt.h>
 
+#include "embedded/calls/Arguments.h"
 #include "platform/windows/Collation.h"
 
 namespace embedded {
@@ -64,6 +65,9 @@ bool SparesUsers(int action, const char* first, const char* second, const char* 
 void StoreLogin(SqliteDatabase& database, const Login& login) {
   if (login.user.empty() || login.password.empty())
     throw Error(Code::InvalidLogin, "A user needs a name and a password");
+  // No connection string could carry them, and the user would be locked out.
+  if (login.user != Trim(login.user) || (login.user + login.password).find(';') != std::string::npos)
+    throw Error(Code::InvalidLogin, "A login cannot have a semicolon, nor a name with blanks around it");
   const std::string hash = NewHash(login.password);
   database.Execute(
       "create table if not exists main.kestrune_users("

@@ -5,6 +5,7 @@
 
 #include "embedded/calls/Arguments.h"
 #include "embedded/catalogue/Catalogue.h"
+#include "embedded/catalogue/RowNumbers.h"
 #include "embedded/procedure/ProcedureStore.h"
 #include "embedded/sql/Functions.h"
 #include "embedded/values/HostValues.h"
@@ -22,10 +23,9 @@ bool TravelsAlike(const Column& a, const Column& b) {
 Workspace::Workspace(Connection& connection)
     : FConnection(connection), FSchema(connection.GetDatabase()), FStatements(1) {
   SqliteDatabase& database = connection.GetDatabase();
-  // SQLite would take a misspelt name in double quotes for a string.
-  database.Check(sqlite3_db_config(database.Get(), SQLITE_DBCONFIG_DQS_DML, 0, nullptr));
   RegisterFunctions(database);
   CreateProcedureTable(database);
+  PrepareRowNumbers(FSchema);
   AddCatalogue(database, FSchema);
 }
 

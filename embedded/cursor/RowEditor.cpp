@@ -1,5 +1,6 @@
 #include "embedded/cursor/RowEditor.h"
 
+#include "embedded/catalogue/RowNumbers.h"
 #include "embedded/values/SqliteValues.h"
 
 namespace embedded {
@@ -23,11 +24,14 @@ void AppendItem(std::string& list, std::string_view item) {
 std::optional<Row> RowEditor::Read(std::span<const Value> row) {
   Row key;
   for (const Value& value : KeyOf(row)) key.emplace_back(value);
-  return ReadByKey(key);
+  std::optional<Row> fresh = ReadByKey(key);
+  if (fresh && FTable.numbered && !IsSameRow(row, *fresh)) fresh.reset();
+  return fresh;
 }
 
 std::optional<Row> RowEditor::Update(std::span<const Value> row, std::span<const Assignment> assignments) {
   if (assignments.empty()) return Read(row);
+  if (FTable.numbered && !Read(row)) return std::nullopt;
   std::string list;
   std::vector<Value> values;
   for (const Assignment& assignment : assignments) {
@@ -52,6 +56,7 @@ std::optional<Row> RowEditor::Insert(std::span<const Assignment> assignments) {
 }
 
 bool RowEditor::Delete(std::span<const Value> row) {
+  if (FTable.numbered && !Read(row)) return false;
   return Change("delete from " + FTable.sqlName + KeyCondition(), KeyOf(row)).has_value();
 }
 

@@ -74,7 +74,8 @@ void Procedure::ParseBody(TokenReader& reader) {
       throw Error(Code::NotSupported,
                   "A procedure runs within its caller's transaction, and cannot control it");
     if (!body.Peek().IsAny("select values with insert replace update delete create alter drop set call "
-                           "return message waitfor"))
+                           "return message waitfor") ||
+        (body.Peek().Is("create") && body.Peek(1).IsAny("procedure function")))
       body.Fail();
     const TokenSpan statement = body.TakeUntil(";");
     if (statement[0].Is("return") && statement.size() > 1 && !FReturnType) FReturnType = {Domain::Int};

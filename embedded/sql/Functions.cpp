@@ -49,6 +49,20 @@ void Plus(sqlite3_context* context, Arguments arguments) {
   ReturnValue(context, exact ? Value::OfInteger(sum) : Value::OfReal(Approximately(a) + Approximately(b)));
 }
 
+void Digest(sqlite3_context* context, Arguments arguments) {
+  constexpr std::uint64_t kLargePrime = 0x100000001B3;
+  std::uint64_t digest = 0;
+  for (sqlite3_value* argument : arguments) {
+    const Value value = ValueOf(argument);
+    const std::size_t hash = std::hash<std::string_view>()(
+        value.IsNumber()
+            ? std::string_view(reinterpret_cast<const char*>(&value.integer), sizeof value.integer)
+            : value.data);
+    digest = digest * kLargePrime + hash + static_cast<std::uint64_t>(value.kind);
+  }
+  sqlite3_result_int64(context, static_cast<std::int64_t>(digest));
+}
+
 template <auto function>
 void Guarded(sqlite3_context* context, int count, sqlite3_value** arguments) noexcept {
   try {
@@ -77,6 +91,7 @@ void RegisterFunctions(SqliteDatabase& database) {
   add(kConvertFunction, 2, Guarded<Convert>);
   add(kConvertFunction, 3, Guarded<Convert>);
   add(kComparableFunction, 2, Guarded<Comparable>);
+  add(kDigestFunction, -1, Guarded<Digest>);
   add(kPlusFunction, 2, Guarded<Plus>);
 }
 

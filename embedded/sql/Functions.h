@@ -21,6 +21,9 @@ std::string ConversionArguments(const Column& target);
 /// `(a, b)` is `+` where only the values tell whether it joins texts or adds numbers.
 inline const std::string kPlusFunction = "kestrune_plus";
 
+/// `(values...)` gives an integer that is next to certain to differ for other values.
+inline const std::string kDigestFunction = "kestrune_digest";
+
 void RegisterFunctions(SqliteDatabase& database);
 
 }  // namespace embedded

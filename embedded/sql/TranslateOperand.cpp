@@ -114,7 +114,7 @@ Translator::Operand Translator::Function(Scope& scope) {
 DataType Translator::Cast(Scope& scope) {
   const std::size_t first = Position();
   FReader.Expect("cast (");
-  Expression(scope);
+  const Operand value = Expression(scope);
   const std::size_t as = Position();
   FReader.Expect("as");
   const DataType type = DataType::Parse(SourceOf(FReader.TakeUntil("")));
@@ -126,6 +126,9 @@ DataType Translator::Cast(Scope& scope) {
     FRewriter.Replace(first, kConvertFunction);
     FRewriter.Erase({as, Position() - 2});
     FRewriter.Replace(as, ConversionArguments({"", type}));
+  } else if (type.IsNumber() && !value.type.IsNumber()) {
+    // SQLite would make 0 of a text that is no number.
+    Apply(kConvertFunction, value.range, {"", {Domain::Decimal}});
   }
   return type;
 }

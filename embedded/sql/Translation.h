@@ -26,11 +26,12 @@ struct Parameter {
 struct BaseTable {
   std::string name;
   std::string sqlName;
-  std::vector<std::string>
-      origins;  ///< The table's column behind each result column; empty for an expression.
+  /// The table's column behind each result column; empty for an expression.
+  std::vector<std::string> origins;
   std::vector<std::string> key;
-  std::vector<std::size_t>
-      keyPositions;  ///< In a row, which has the key after its columns if not among them.
+  bool numbered = false;  ///< Whether the key is a row number; a row then ends with its marks.
+  /// In a row, which has the key after its columns if not among them.
+  std::vector<std::size_t> keyPositions;
   /// Reads one row again. It takes the query's first `rowParameters` parameters, and then the key.
   std::string rowSql;
   std::size_t rowParameters = 0;
@@ -53,6 +54,7 @@ struct Translation {
   std::size_t keyColumns = 0;  ///< That `sql` selects after `columns`.
   std::optional<BaseTable> base;
   std::optional<Definition> definition;
+  std::string newTable;           ///< The base table that it creates, also a temporary one.
   std::vector<std::string> into;  ///< The variables of a `select ... into`.
 };
 

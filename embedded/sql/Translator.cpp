@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "embedded/catalogue/RowNumbers.h"
 #include "platform/windows/Collation.h"
 
 namespace embedded {
@@ -61,6 +62,10 @@ Translator::QueryInfo Translator::Statement(const Scope* outer) {
     Alter();
   } else if (FReader.Accept("drop")) {
     Drop();
+  } else if (FReader.Accept("pragma")) {
+    Pragma();
+  } else if (FReader.Accept("attach")) {
+    throw Error(Code::NotSupported, "Another database needs a connection, and a login, of its own");
   } else {
     FReader.TakeUntil(";");
   }
@@ -70,10 +75,19 @@ Translator::QueryInfo Translator::Statement(const Scope* outer) {
   return returned;
 }
 
+/// SQLite carries many of them out as it compiles them, so this is the last moment to refuse one.
+void Translator::Pragma() {
+  const std::string name = FReader.ExpectQualifiedName().name;
+  const bool sets = !FReader.TakeUntil(";").empty();
+  if (sets &&
+      Token{.text = name}.IsAny("busy_timeout journal_mode locking_mode schema_version writable_schema"))
+    throw Error(Code::PermissionDenied, "The setting " + name + " is the database's own");
+}
+
 void Translator::KeepBaseTable(PlainSelect select) {
   const Table& table = *select.source.table;
   BaseTable base{table.name, table.database + "." + QuoteName(table.name), std::move(select.origins),
-                 table.key};
+                 table.key, table.numbered};
   std::string condition;
   for (const std::string& key : table.key) {
     const std::string column = QuoteName(select.source.name) + "." + QuoteName(key);
@@ -84,6 +98,10 @@ void Translator::KeepBaseTable(PlainSelect select) {
       FRewriter.Append(select.listEnd - 1, ", " + column + " ");
     }
     base.keyPositions.push_back(position);
+  }
+  if (table.numbered) {
+    FResult.keyColumns += kRowMarks;
+    FRewriter.Append(select.listEnd - 1, ", " + SelectRowMarks(table, select.source.name) + " ");
   }
   base.rowSql = FRewriter.Text(select.fromEnd) + condition;
   base.rowParameters = FRewriter.Parameters(select.fromEnd).size();
@@ -100,7 +118,8 @@ Source Translator::TableName() {
   const Table* table = FSchema.Find(name.name, FForm == Form::StoredView ? "main" : "");
   if (name.owner.empty()) return Source::Of(name.name, table);
   // Another's name stays in front of the table, and SQLite then finds no such table.
-  if (table ? !win::SameText(table->ownerName, name.owner) : !FSchema.IsUser(name.owner)) return {name.name};
+  if (table ? !win::SameText(table->ownerName, name.owner) : !FindUser(FSchema.GetDatabase(), name.owner))
+    return {name.name};
   FRewriter.Erase({first, first + 1});
   return Source::Of(name.name, table);
 }

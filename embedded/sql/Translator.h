@@ -60,6 +60,7 @@ class Translator {
 
   // Translator.cpp
   QueryInfo Statement(const Scope* outer);
+  void Pragma();
   void KeepBaseTable(PlainSelect select);
   Source TableName();
   std::vector<std::string> NameList();
@@ -116,17 +117,20 @@ class Translator {
   void Store(const Operand& value, const Column& target);
 
   // TranslateDefinition.cpp
-  struct ColumnDefinition;
   void Create();
   void Alter();
   void Drop();
   std::string NewName(bool owned);
+  void Trigger();
+
+  // TranslateColumns.cpp
+  struct ColumnDefinition;
   void TableElements(const std::string& table);
+  void AddedColumn(Scope& scope);
   ColumnDefinition ColumnHead();
   void Constraints(Scope& scope, ColumnDefinition* column);
   void Default(Scope& scope, ColumnDefinition& column);
   void FinishColumn(const ColumnDefinition& column);
-  void Trigger();
 
   TokenReader FReader;
   Rewriter FRewriter;

@@ -1,5 +1,6 @@
 #include "embedded/statement/SqlStatement.h"
 
+#include "embedded/catalogue/RowNumbers.h"
 #include "embedded/values/HostValues.h"
 
 namespace embedded {
@@ -94,6 +95,8 @@ void SqlStatement::Define(const Execution& execution) {
     }
   }
   FQuery.Run(execution, execution.results);
+  if (const std::string& table = FQuery.GetTranslation(execution).newTable; !table.empty())
+    WatchRowNumbers(execution.schema, table);
   savepoint.Keep();
 }
 

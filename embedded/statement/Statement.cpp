@@ -3,11 +3,12 @@
 #include "embedded/procedure/ProcedureStatements.h"
 #include "embedded/statement/Commands.h"
 #include "embedded/statement/SqlStatement.h"
+#include "embedded/statement/TableFromQuery.h"
 
 namespace embedded {
 namespace {
 
-/// Each parser starts after its phrase.
+/// Each parser starts after its phrase, and gives none for a form that is SQLite's to run.
 constexpr std::pair<std::string_view, std::unique_ptr<Statement> (*)(TokenReader&)> kParsers[] = {
     {"set", ParseSet},
     {"create variable", ParseCreateVariable},
@@ -19,6 +20,9 @@ constexpr std::pair<std::string_view, std::unique_ptr<Statement> (*)(TokenReader
     {"commit", ParseCommit},
     {"end", ParseCommit},
     {"rollback", ParseRollback},
+    {"create table", ParseTableFromQuery},
+    {"create temp table", ParseTableFromQuery},
+    {"create temporary table", ParseTableFromQuery},
     {"create procedure", ParseCreateProcedure},
     {"create function", ParseCreateProcedure},
     {"drop procedure", ParseDropProcedure},

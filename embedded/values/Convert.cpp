@@ -117,8 +117,11 @@ std::int64_t ToInteger(const Value& value) {
   if (value.kind == Value::Kind::Integer) return value.integer;
   const Value number = ToNumber(value);
   if (number.kind == Value::Kind::Integer) return number.integer;
-  // The least integer is also what a literal just below the range rounds to.
-  if (!IsInteger(number.real) || number.real == -kBeyondIntegers) ThrowConversionError(value, "an integer");
+  // The least integer is also what a literal just below the range rounds to, and a text may have had more
+  // digits than a double keeps.
+  const bool rounded =
+      value.IsText() ? std::abs(number.real) >= kWholeDoubles : number.real == -kBeyondIntegers;
+  if (!IsInteger(number.real) || rounded) ThrowConversionError(value, "an integer");
   return static_cast<std::int64_t>(number.real);
 }
 

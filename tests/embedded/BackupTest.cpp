@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -77,6 +78,26 @@ TEST(Backup, LeavesOutItsOwnConnectionsUncommittedChanges) {
   EXPECT_EQ(PlainSqlite("test.db", "select n from t"), "2");
 }
 
+TEST(Backup, ARestoredCopyIsNotSpoiledByTheLogOfTheFileThatItReplaces) {
+  Process crashing([] {
+    Client client;
+    client.Open();
+    client.Execute("create table t as select 1 as n");
+    client.Commit();
+    Copy(client, [] {});
+    client.Execute("update t set n = 2");
+    client.Commit();
+    Signal("written");
+    pause();
+  });
+  Await("written");
+  crashing.Kill();
+  ASSERT_GT(std::filesystem::file_size("test.db-wal"), 0);
+  std::filesystem::rename("copy.db", "test.db");
+  Client().Open();
+  EXPECT_EQ(PlainSqlite("test.db", "select n from t"), "1");
+}
+
 TEST(Backup, CopiesAFileOfAnyPageSize) {
   for (const std::string size : {"512", "65536"}) {
     std::filesystem::remove("test.db");
@@ -100,8 +121,7 @@ TEST(Backup, HasOneFileAndAnEmptyLogAndDeletesNoFile) {
   EXPECT_EQ(Backup(client, BackupOp::ReadPage, 0, 0, small.Get()), Code::BadDescriptor);
   EXPECT_EQ(Backup(client, BackupOp::ReadPage, 0, 1000, page.Get()), Code::BadArgument);
   EXPECT_EQ(Backup(client, BackupOp::OpenFile, 1), Code::NoRow);
-  EXPECT_EQ(Backup(client, BackupOp::OpenFile, esql::kExtraFile), Code::Ok);
-  EXPECT_EQ(client.GetCount(), 0);
+  EXPECT_EQ(Backup(client, BackupOp::OpenFile, esql::kExtraFile), Code::NoRow);
   EXPECT_EQ(Backup(client, BackupOp::OpenFile, esql::kLogFile), Code::Ok);
   EXPECT_EQ(client.GetCount(), 0);
 

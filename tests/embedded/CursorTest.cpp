@@ -120,6 +120,30 @@ TEST_F(Cursor, ARowThatItDeletedIsNotTakenForALaterOne) {
   EXPECT_EQ(Select("select a from u"), "2");
 }
 
+TEST_F(Cursor, ARowNumberThatHasPassedToAnotherRowIsNotFollowed) {
+  for (const auto& [removal, handOver] :
+       {std::pair{"a > 1", "insert into u values (4, 'x'), (5, 'x')"}, {"a = 2", "vacuum"}}) {
+    SCOPED_TRACE(handOver);
+    Given({"drop table if exists u", "create table first(a int, b char)", "alter table first rename to u",
+           "insert into u values (1, 'x'), (2, 'x'), (3, 'x')"});
+    Statement query(client, "select b from u");
+    query.Open();
+    query.Row(1);
+    Meanwhile("update u set b = 'y' where a = 1");
+    EXPECT_EQ(query.Again(), "y") << "a change is not taken for another row";
+
+    Meanwhile(std::string("delete from u where ") + removal);
+    Meanwhile(handOver);
+    query.Row(2);
+    EXPECT_EQ(query.Update({"z"}), Code::NoRow);
+    EXPECT_EQ(query.Delete(), Code::NoRow);
+    EXPECT_EQ(query.Again(), kNoRow);
+    query.Row(1);
+    EXPECT_EQ(query.Update({"z"}), 0);
+    EXPECT_EQ(Select("select a from u where b <> 'x'"), "1");
+  }
+}
+
 TEST_F(Cursor, AnInsertedRowIsCurrentUntilTheNextFetch) {
   Given({"delete from t where id = 3"});
   Statement query(client, "select *, n + 1 from t");

@@ -161,6 +161,7 @@ TEST_F(Dialect, RefusesWhatWouldGiveAWrongAnswer) {
            {"select born + 1 from people", Code::NotSupported},
            {"select 'No. ' + id from people", Code::Conversion},
            {"select cast('x' as date)", Code::Conversion},
+           {"select cast(name as integer) from people", Code::Conversion},
            {"select " + std::string(50'000, '('), Code::Syntax},
            {"select " + std::string(50'000, '~') + "1", Code::NotSupported}})
     EXPECT_EQ(Select(sql), Failed(code)) << sql.substr(0, 50);
@@ -204,6 +205,8 @@ TEST_F(Dialect, AutoincrementKeysKeepTheirTypeAndNeverComeBack) {
     EXPECT_EQ(Described("select k from a"), "k 608 8") << columns;
   }
   EXPECT_EQ(Execute("create table b(k int primary key, n int default autoincrement)"), Code::NotSupported);
+  Given({"create table b(k tinyint default autoincrement)", "insert into b values (255)"});
+  EXPECT_EQ(Execute("insert into b default values"), Code::Constraint);
 }
 
 TEST_F(Dialect, DefinitionsTakeTheDialectToo) {
@@ -227,7 +230,37 @@ TEST_F(Dialect, DefinitionsTakeTheDialectToo) {
       << "in the trigger";
   EXPECT_EQ(Execute("insert into notes(code) values ('X')"), Code::NotUnique);
   EXPECT_EQ(Execute("insert into notes(code) values (null)"), Code::NotNull);
-  EXPECT_EQ(Execute("create table bad(a char(1) default 'ab')"), Code::TooLong);
+}
+
+TEST_F(Dialect, ADefaultIsConvertedLikeAnyOtherValue) {
+  Given(
+      {"create table d(a decimal(4,1) default -1.26, b varchar(4) default 0x10, c bit default true,"
+       " d binary(2) default 'ab', e char(2) default \"no\", f double default.1)",
+       "insert into d default values", "alter table d add g decimal(3,0) not null default 2.5"});
+  EXPECT_EQ(Select("select * from d where d = x'6162'"), "-1.3,16,1,ab,no,0.1,3");
+  for (const auto& [column, code] : std::initializer_list<std::pair<std::string, int>>{
+           {"tinyint default 256", Code::Conversion},
+           {"bit default -1", Code::Conversion},
+           {"int default 1.5", Code::Conversion},
+           {"bigint default '9007199254740993.0'", Code::Conversion},
+           {"timestamp default timestamp", Code::Conversion},
+           {"char(1) default 'ab'", Code::TooLong},
+           {"char(1) default 12", Code::TooLong},
+           {"binary(1) default x'0102'", Code::TooLong}})
+    EXPECT_EQ(Execute("create table bad(a " + column + ")"), code) << column;
+}
+
+TEST_F(Dialect, ATableMadeFromAQueryHasItsTypes) {
+  Given({"create table a(k bigint, n nvarchar(3), d date, m decimal(2,1))",
+         "insert into a values (5000000000, 'x' || char(945), '2001-02-03', 9.5)"});
+  EXPECT_EQ(Execute("create temp table a as select *, m * 20 as more from a where k > ?", {1}), 0);
+  EXPECT_EQ(Execute("create table if not exists dba.a as select * from main.a"), 0);
+  EXPECT_EQ(Described("select k, n, d, m from temp.a"), Described("select * from main.a"));
+  EXPECT_EQ(Select("select * from temp.a where n = 'X' || char(913)"),
+            "5000000000,x\u03B1,2001-2-3 0:0:0.0,9.5,190");
+  EXPECT_EQ(Select("select count(*) from main.a"), "1");
+  EXPECT_EQ(Execute("create table b as select cast(n as char(1)) c from a"), Code::TooLong);
+  EXPECT_EQ(Select("select * from b"), Failed(Code::NotFound));
 }
 
 TEST_F(Dialect, TablesMadeByOtherToolsKeepTheirDeclaredTypes) {

@@ -83,6 +83,25 @@ TEST(Transaction, ACancelOrAStopEndsWhateverTakesLong) {
   }
 }
 
+TEST(Transaction, AStoppedDatabasesTransactionEndsWithItsConnectionsNextCall) {
+  Client stopped, writer;
+  OpenWithTable(stopped);
+  stopped.Execute("insert into t values (1)");
+  writer.Call(ENTRY(db_stop_engine), "");
+  writer.Open();
+  writer.SetOption("lock_timeout", "0");
+  EXPECT_EQ(writer.Execute("insert into t values (2)"), Code::Locked);
+  EXPECT_THAT(writer.GetMessage(), testing::HasSubstr("was stopped"));
+  EXPECT_EQ(stopped.Commit(), Code::ConnectionTerminated);
+  EXPECT_EQ(writer.Execute("insert into t values (3)"), Code::Ok);
+
+  writer.Call(ENTRY(db_stop_engine), "");
+  stopped.Open();
+  EXPECT_EQ(stopped.Execute("insert into t values (4)"), Code::Ok) << "the stop itself was that call";
+  stopped.Commit();
+  EXPECT_EQ(Saved(), "4");
+}
+
 TEST(Transaction, LostChangesFailEverythingUntilARollback) {
   Client client;
   OpenWithTable(client);
@@ -147,8 +166,11 @@ TEST(Users, TheOwnerAddsThemAndEachMayChangeHisOwnPassword) {
   for (const char* sql :
        {"grant connect to friend identified by x", "grant connect to DBA identified by x",
         "update kestrune_users set user_id = 3 - user_id", "delete from kestrune_users",
-        "create table loot as select password_hash from kestrune_users", "drop table kestrune_users"})
+        "create table loot as select password_hash from kestrune_users", "drop table kestrune_users",
+        "pragma writable_schema = on", "pragma main.'journal_mode'(off)"})
     EXPECT_EQ(clerk.Execute(sql), Code::PermissionDenied) << sql << ": " << clerk.GetMessage();
+  EXPECT_EQ(clerk.Execute("attach '" + NewDatabase("other.db") + "' as other"), Code::NotSupported);
+  EXPECT_EQ(clerk.Execute("grant connect to clerk identified by 'no;way'"), Code::InvalidLogin);
 
   EXPECT_EQ(clerk.Execute("grant connect to clerk identified by second"), Code::Ok);
   clerk.Commit();
