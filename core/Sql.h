@@ -134,9 +134,9 @@ class TVeluneSQL : public vcl::TComponent {
   void Clear() { ClearRow(true); }
   void ClearNotNull() { ClearRow(false); }
 
-  void StreamToBlob(const vcl::Variant& field, vcl::TStream* stream);
   void GraphicToBlob(const vcl::Variant& field, vcl::TPicture* picture, TVeluneGraphicType type);
-  /// These two answer false, and leave their target alone, when the value could not be loaded.
+  /// These three answer false, and leave their target alone, when their source is a blob that fails to load.
+  bool StreamToBlob(const vcl::Variant& field, vcl::TStream* stream);
   bool BlobToStream(const vcl::Variant& field, vcl::TStream* stream);
   bool BlobToGraphic(const vcl::Variant& field, vcl::TPicture* picture, TVeluneGraphicType type);
   TVeluneBlobManager& GetBlobManager() { return FBlobManager; }

@@ -22,12 +22,15 @@ void TVeluneSQL::WriteBlob(const TVeluneFieldDef& def, TVeluneBlobStream& blob, 
   PutNullIndicator(FCurrNullsBuffer, def.GetFieldNo(), false);
 }
 
-void TVeluneSQL::StreamToBlob(const vcl::Variant& field, vcl::TStream* stream) {
+bool TVeluneSQL::StreamToBlob(const vcl::Variant& field, vcl::TStream* stream) {
   RequireWritable();
   if (!stream) RaiseMisuse(ZEL_ERR_BLOB_STREAM_INVALID);
+  // First, since a load that finds the connection lost takes the columns with it.
+  if (auto* source = dynamic_cast<TVeluneBlobStream*>(stream); source && !source->Load()) return false;
   const TVeluneFieldDef& def = RequireField(field);
   const auto blob = FBlobManager.BlobByName(def.GetName());
   WriteBlob(def, *blob, stream->ReadAll());
+  return true;
 }
 
 void TVeluneSQL::GraphicToBlob(const vcl::Variant& field, vcl::TPicture* picture, TVeluneGraphicType type) {

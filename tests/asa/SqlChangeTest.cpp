@@ -145,6 +145,17 @@ TEST_F(SqlChange, ABlobThatFailsToLoadIsAnError) {
   EXPECT_EQ(sql.GetLastErrorCode(), ClientSpy::kError) << "a load that succeeds leaves the last error";
 }
 
+TEST_F(SqlChange, ABlobThatFailsToLoadIsNotCopiedAsAnEmptyOne) {
+  const auto source = sql.GetBlobManager().BlobByName("data");
+  spy.Fail("dbpp_get_data");
+  EXPECT_FALSE(sql.StreamToBlob("body", source.get()));
+  EXPECT_FALSE(sql.IsDirty());
+
+  spy.Fail("dbpp_get_data", esql::Code::ConnectionTerminated);
+  EXPECT_FALSE(sql.StreamToBlob("body", source.get()));
+  EXPECT_EQ(sql.GetLastErrorCode(), esql::Code::ConnectionTerminated);
+}
+
 TEST_F(SqlChange, AWrittenBlobReadsAsWrittenAndAnEmptyOneIsAChange) {
   sql.Unprepare();
   sql.SetBlobSize(50);
