@@ -19,6 +19,7 @@ class TAsaConnectionStrings;
 ///
 /// `Stop` and `IsWorking` may be called from another thread once the library is loaded. A call that finds the
 /// connection lost closes the session, which unprepares its statements, and fires `OnConnectionTerminated`.
+/// A disconnect doesn't raise: when its commit fails while changes may be pending, `LastError` says so.
 class TAsaSession : public TVeluneSession {
  public:
   TAsaSession();
@@ -153,6 +154,7 @@ class TAsaSession : public TVeluneSession {
                        std::string_view utilityConnParams);
   void EndTransaction(const TAsaEntry<decltype(esql::dbpp_commit)>& end, bool raise);
 
+  void Record(const TAsaResult& result);
   void AnnounceError(const std::string& message);
   [[noreturn]] void RaiseRecordedError();
   [[noreturn]] void RaiseOwnError(std::string_view message);

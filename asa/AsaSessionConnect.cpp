@@ -120,10 +120,19 @@ void TAsaSession::SetUpConnection() {
     sql_eng_version = static_cast<int>(vcl::TryStrToInt64(ZelExtractField(text, ".", 1)).value_or(version));
 
   if (!(ask(ciDatabaseName) && win::SameText(text, kUtilityDatabase))) {
+    // Without `WantExceptions`, the calls after it would cover up a setting that was refused.
+    TError refused;
+    const auto note = [&] {
+      if (refused.Code >= 0) refused = FLastError;
+    };
     if (version >= kFirstUnicodeVersion && GetConnected()) ActivateUnicode();
+    note();
     SetTransIsolation(FTransIsolation);
+    note();
     SetWantRowCounts(FWantRowCounts);
+    note();
     SetAnsiUpdateConstraints("OFF");
+    if (refused.Code < 0 && GetConnected()) FLastError = refused;
   }
   // Lost on the way: a connect that fails raises, whatever `WantExceptions` says.
   if (!GetConnected()) RaiseRecordedError();
@@ -131,7 +140,11 @@ void TAsaSession::SetUpConnection() {
 
 void TAsaSession::InternalCloseDatabase() {
   FStatementPool.Clear();
-  if (GetCommitOnDisconnect()) FClient.dbpp_commit.Quietly(nullptr);
+  if (GetCommitOnDisconnect()) {
+    FClient.dbpp_commit.Quietly(nullptr);
+    const bool mayLoseChanges = FInTransaction || !GetAutoCommit();
+    if (mayLoseChanges && FClient.SqlCode() < 0) Record(ReadResult());
+  }
   Disconnect();
 }
 

@@ -32,13 +32,15 @@ TAsaResult TAsaSession::ReadResult() {
   return {code, win::FromAnsi(text), win::FromAnsi(esql::TextOf<win::AnsiView>(FClient.Sqlca().sqlstate))};
 }
 
-void TAsaSession::Report(const TAsaResult& result, bool raise) {
+void TAsaSession::Record(const TAsaResult& result) {
   ++FCheckCount;
-  if (result.Code > 0) {
-    FLastError = {vcl::Format("Warning: %s (%s)", {result.Message, result.State}), result.Code};
-    return;
-  }
-  FLastError = {vcl::Format("Error %d: %s (%s)", {result.Code, result.Message, result.State}), result.Code};
+  const std::string kind = result.Code > 0 ? "Warning" : vcl::Format("Error %d", {result.Code});
+  FLastError = {vcl::Format("%s: %s (%s)", {kind, result.Message, result.State}), result.Code};
+}
+
+void TAsaSession::Report(const TAsaResult& result, bool raise) {
+  Record(result);
+  if (result.Code > 0) return;
   AnnounceError(result.Message);
   if (raise) RaiseRecordedError();
 }

@@ -218,6 +218,16 @@ TEST(AsaConnect, CommitsOnDisconnectUnlessToldNotTo) {
   }
 }
 
+TEST_F(AsaSession, ACommitThatFailsAtTheDisconnectIsRecordedButNotRaised) {
+  session.SetWantExceptions(true);
+  session.Open();
+  session.StartTransaction();
+  spy.Fail("dbpp_commit");
+  session.Close();
+  EXPECT_FALSE(session.GetConnected());
+  EXPECT_EQ(session.GetLastErrorCode(), ClientSpy::kError);
+}
+
 TEST_F(AsaSession, ReportsALibraryThatRefusesToStartAndAMissingEntryPoint) {
   spy.Fail("db_init");
   EXPECT_RAISES(session.Open(), EAsaException, "Unable to initialize database interface");
@@ -274,6 +284,12 @@ TEST_F(AsaOptions, AFailureAtConnectLeavesTheSessionConnectedUnlessTheConnection
   session.Close();
 
   session.SetWantExceptions(false);
+  session.SetTransIsolation(atSerializable);
+  spy.Fail("dbpp_setoption(1, nil, isolation_level");
+  session.Open();
+  EXPECT_EQ(session.GetLastErrorCode(), ClientSpy::kError);
+  session.Close();
+
   for (int request = 1; request <= 6; ++request) {
     spy.FailRequest(request, Code::ConnectionTerminated);
     EXPECT_RAISES(session.Open(), EAsaException, "Error -308");
