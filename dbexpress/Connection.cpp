@@ -7,6 +7,7 @@
 #include "dbexpress/HostValues.h"
 #include "dbexpress/MetaData.h"
 #include "dbexpress/ParamsParser.h"
+#include "platform/rtl/Scope.h"
 #include "platform/rtl/Text.h"
 
 namespace kestrune {
@@ -52,7 +53,10 @@ SQLResult TSQLConnectionZEL::connect(const char* serverName, const char* userNam
     Configure(ReadHostText(serverName));
     FSession.SetLoginUser(ReadHostText(userName));
     FSession.SetLoginPassword(ReadHostText(password));
+    // To the host a failed connect is none, and its next one must not take over a half-made connection.
+    vcl::ScopeExit close([this] { FSession.Close(); });
     FSession.Open();
+    close.Dismiss();
   });
 }
 
@@ -84,7 +88,14 @@ SQLResult TSQLConnectionZEL::Traced(std::string_view message, void (TVeluneSessi
 }
 
 SQLResult TSQLConnectionZEL::disconnect() noexcept {
-  return Traced("ZEL - Disconnect", &TVeluneSession::Close);
+  return FErrors.Guard([this] {
+    Trace("ZEL - Disconnect");
+    // Closing never raises, but records a commit that lost changes.
+    FSession.SetLastErrorCode(0);
+    FSession.Close();
+    if (const int code = FSession.GetLastErrorCode(); code < 0)
+      throw EAsaException(FSession.GetLastError(), code);
+  });
 }
 
 SQLResult TSQLConnectionZEL::beginTransaction(LongInt) noexcept {
