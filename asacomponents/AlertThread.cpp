@@ -81,7 +81,11 @@ void TAsaAlertThread::CheckToTerminate(std::string_view text, int code) {
 
 void TAsaAlertThread::Subscribe() {
   const vcl::ScopeExit answered([this] { FSubscribed.SetEvent(); });
-  if (!Call(kAlertSubscribe, {FSubscription})) return;
+  if (!Call(kAlertSubscribe, {FSubscription})) {
+    if (GetTerminated()) return;
+    // A warning ends no loop, but without a handle there is none to begin.
+    throw EAsaAlertException(FAsaSQL.GetLastError(), FAsaSQL.GetLastErrorCode());
+  }
   const int handle = kAlertSubscribe.Result(FAsaSQL);
   CheckToTerminate(AlertCodeText(handle), handle);
   FMsgHandle = handle;

@@ -156,6 +156,17 @@ TEST_F(Alerts, StopReturnsThoughItsFirstCancelCameBeforeTheReceive) {
   EXPECT_THAT(Await(1), ElementsAre("stopped"));
 }
 
+TEST_F(Alerts, StopMayComeWhileTheListenerFindsItsConnectionLost) {
+  for (int round = 0; round < 20; ++round) {
+    spy.Clear();
+    spy.Fail("dbpp_execute_into", esql::Code::ConnectionTerminated, 2);
+    alert->Start();
+    ASSERT_TRUE(Eventually([&] { return spy.Calls("dbpp_execute_into").size() >= 2; }));
+    alert->Stop();
+    EXPECT_THAT(Await(2), ElementsAre("stopped", HasSubstr("error Error -308")));
+  }
+}
+
 TEST_F(Alerts, AnOldEngineIsStoppedThroughItsProcedure) {
   spy.Hooks.db_connection_info = [](auto, auto, esql::Tsqlda* descriptor) -> std::uint16_t {
     std::strcpy(static_cast<char*>(descriptor->Entries()[0].sqldata), "6.0.4");
@@ -187,6 +198,10 @@ TEST_F(Alerts, WhatEndsTheListenerIsReportedAfterOnStopped) {
   spy.Fail("dbpp_execute_into", esql::Code::ConnectionTerminated, 2);
   alert->Start();
   EXPECT_THAT(Await(2), ElementsAre("stopped", HasSubstr("error Error -308")));
+
+  spy.Fail("dbpp_execute_into", esql::Code::Truncated);
+  alert->Start();
+  EXPECT_THAT(Await(2), ElementsAre("stopped", HasSubstr("error Warning")));
 
   alert->SetMessageNames("");
   spy.Clear();
