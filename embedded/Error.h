@@ -59,6 +59,12 @@ struct CodeInfo {
 };
 const CodeInfo& InfoOf(std::int32_t code);
 
+/// What a call that did not fail leaves in the SQLCA: 0 or a warning, and its count.
+struct Outcome {
+  std::int32_t code = Code::Ok;
+  std::int32_t count = 0;
+};
+
 /// A failed request. The message is UTF-8, says what is wrong and never holds a password.
 class Error : public std::runtime_error {
  public:

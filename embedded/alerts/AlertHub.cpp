@@ -59,7 +59,7 @@ std::vector<std::string> SweepDoorbells(const RuntimeFolder& folder) {
 
 Doorbell::Doorbell(std::string path) : FPath(std::move(path)) {
   if (mkfifo(FPath.c_str(), S_IRUSR | S_IWUSR) != 0) ThrowFileError(FPath);
-  FFile = File::Open(FPath, O_RDWR | O_NONBLOCK);
+  FFile = OpenFile(FPath, O_RDWR | O_NONBLOCK);
 }
 
 Doorbell::~Doorbell() { unlink(FPath.c_str()); }

@@ -1,7 +1,7 @@
 #include "embedded/alerts/Alerts.h"
 
-#include "embedded/calls/Arguments.h"
 #include "embedded/connection/Connection.h"
+#include "embedded/values/Trim.h"
 
 namespace embedded {
 namespace {

@@ -7,13 +7,6 @@ namespace embedded {
 
 std::string TextFrom(const char* argument) { return argument ? win::FromAnsi(argument) : ""; }
 
-std::string_view Trim(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\r\n";
-  const std::size_t first = text.find_first_not_of(kBlanks);
-  return first == std::string_view::npos ? ""
-                                         : text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
 bool CopyText(std::string_view text, void* buffer, std::int32_t size) {
   if (!buffer || size < 1) return false;
   const win::AnsiString ansi = win::ToAnsi(text);

@@ -23,9 +23,6 @@ inline esql::StatementNumber NumberFrom(const esql::StatementNumber* argument) {
   return *argument;
 }
 
-/// Without the blanks at both ends.
-std::string_view Trim(std::string_view text);
-
 /// Writes as much of `text` as fits in `size` bytes with its terminator. False when that is not all.
 bool CopyText(std::string_view text, void* buffer, std::int32_t size);
 

@@ -24,7 +24,7 @@ std::string_view NameOf(const Backup& backup, std::int32_t file) {
   }
 }
 
-Outcome OpenFile(const Backup& backup, std::int32_t file, esql::Tsqlca& sqlca) {
+Outcome DescribeFile(const Backup& backup, std::int32_t file, esql::Tsqlca& sqlca) {
   const std::string_view name = NameOf(backup, file);
   if (name.empty()) return {Code::NoRow};
   std::ranges::fill(sqlca.sqlerrmc, '\0');
@@ -51,7 +51,7 @@ void esql::db_backup(Tsqlca* sqlca, BackupOp operation, std::int32_t file, std::
   Request(sqlca, [&](Connection& connection) -> Outcome {
     switch (operation) {
       case BackupOp::Begin: connection.GetBackup().emplace(connection); return {.count = Backup::kPageSize};
-      case BackupOp::OpenFile: return OpenFile(RunningBackup(connection), file, *sqlca);
+      case BackupOp::OpenFile: return DescribeFile(RunningBackup(connection), file, *sqlca);
       case BackupOp::ReadPage:
       case BackupOp::ReadPageAndRenameLog: ReadPage(RunningBackup(connection), file, page, sqlda); return {};
       case BackupOp::CloseFile: RunningBackup(connection); return {};

@@ -19,12 +19,6 @@ inline constexpr std::string_view kVersionText = "13.0.0";
 /// Where every engine is: no network leads to it.
 inline constexpr char kEngineAddress[] = "localhost";
 
-/// What a call that did not fail leaves in the SQLCA: 0 or a warning, and its count.
-struct Outcome {
-  std::int32_t code = Code::Ok;
-  std::int32_t count = 0;
-};
-
 /// What the library keeps for one SQLCA, from `db_init` to `db_fini`: its connection, and a hold on every
 /// engine that it started or asked to start.
 class Client {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@ namespace embedded {
 /// default holds this, followed by the type that was really declared.
 inline constexpr std::string_view kAutoincrementDefault = "autoincrement ";
 
+/// How the names of the triggers that watch row numbers begin.
 inline constexpr std::string_view kEraTriggerPrefix = "kestrune_era_";
 
 struct TableColumn : Column {
@@ -23,6 +23,7 @@ struct TableColumn : Column {
   bool hidden = false;  ///< Left out by `*`.
 };
 
+/// A table or view.
 struct Table {
   enum class Kind { Base, View, Virtual };
 
@@ -36,6 +37,7 @@ struct Table {
   bool watched = false;          ///< Whether it has the trigger that ends an era of row numbers.
 };
 
+/// Whether the name is reserved for this library.
 bool IsOwnTable(std::string_view name);
 
 /// What is known of the database's tables and views, with their owners. Names are unique across owners.

@@ -2,7 +2,7 @@
 
 #include <crypt.h>
 
-#include "embedded/calls/Arguments.h"
+#include "embedded/values/Trim.h"
 #include "platform/windows/Collation.h"
 
 namespace embedded {
@@ -71,8 +71,8 @@ void StoreLogin(SqliteDatabase& database, const Login& login) {
   const std::string hash = NewHash(login.password);
   database.Execute(
       "create table if not exists main.kestrune_users("
-      "user_id integer primary key, user_name varchar(128) not null collate nocase, password_hash text not "
-      "null)");
+      "user_id integer primary key, user_name varchar(128) not null collate nocase, "
+      "password_hash text not null)");
   if (const std::optional<User> user = FindUser(database, login.user))
     database.Execute("update main.kestrune_users set password_hash = ? where user_id = ?", hash, user->id);
   else

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <limits>
 
-#include "embedded/calls/Arguments.h"
 #include "embedded/catalogue/Catalogue.h"
 #include "embedded/catalogue/RowNumbers.h"
 #include "embedded/procedure/ProcedureStore.h"
 #include "embedded/sql/Functions.h"
 #include "embedded/values/HostValues.h"
+#include "platform/windows/CodePage.h"
 
 namespace embedded {
 namespace {
@@ -139,7 +139,7 @@ Workspace::Declared& Workspace::GetDeclared(std::string_view cursor) {
   const auto found = FCursors.find(cursor);
   if (found == FCursors.end())
     throw Error(Code::UnknownCursor,
-                "No cursor is declared as '" + TextFrom(std::string(cursor).c_str()) + "'");
+                "No cursor is declared as '" + win::FromAnsi({cursor.data(), cursor.size()}) + "'");
   return found->second;
 }
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "embedded/calls/Client.h"
+#include "embedded/connection/Connection.h"
 #include "embedded/cursor/RowEditor.h"
 #include "embedded/values/Variables.h"
 
@@ -64,8 +64,8 @@ class Cursor {
   bool FOpen = false;
   std::size_t FSetIndex = 0;
   ResultSet* FSet = nullptr;
-  std::int64_t FPosition =
-      0;  ///< Rows count from 1; 0 is before the first, and one more than all is after the last.
+  /// Rows count from 1; 0 is before the first, and one more than all is after the last.
+  std::int64_t FPosition = 0;
   std::vector<Value> FRow;  ///< The row loaded last.
   std::map<std::int64_t, ChangedRow> FChanged;
   std::optional<ChangedRow> FInserted;  ///< The current row from an insert to the next fetch.

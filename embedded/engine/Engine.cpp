@@ -34,7 +34,7 @@ void Run::Start(std::string_view newName, std::string_view newFile) {
 }
 
 std::shared_ptr<Engine> Engine::Start(const std::string& path, std::string_view name) {
-  File file = File::Open(path, O_RDWR | O_CREAT | O_EXCL);
+  File file = OpenFile(path, O_RDWR | O_CREAT | O_EXCL);
   errno = posix_fallocate(file.Get(), 0, sizeof(Record));
   if (errno != 0) ThrowFileError(path);
   auto engine = std::make_shared<Engine>(path, std::move(file));
@@ -43,7 +43,7 @@ std::shared_ptr<Engine> Engine::Start(const std::string& path, std::string_view 
 }
 
 std::shared_ptr<Engine> Engine::Find(const std::string& path) {
-  File file = File::Open(path, O_RDWR);
+  File file = OpenFile(path, O_RDWR);
   if (const bool held = flock(file.Get(), LOCK_EX | LOCK_NB) != 0; held) {
     auto engine = std::make_shared<Engine>(path, std::move(file));
     if (engine->GetRun().IsRunning()) return engine;

@@ -2,7 +2,8 @@
 
 #include <filesystem>
 
-#include "embedded/calls/Arguments.h"
+#include "embedded/Error.h"
+#include "embedded/values/Trim.h"
 #include "platform/windows/Collation.h"
 
 namespace embedded {

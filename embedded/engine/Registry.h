@@ -39,6 +39,7 @@ class Registry {
   std::vector<std::shared_ptr<Engine>> FEngines;
 };
 
+/// The running database of that name, or the default one for an empty name. It needs a living `Registry`.
 Run& GetDatabase(const Engine& engine, const std::string& name);
 
 /// The absolute path of a database file, which must exist.

@@ -23,7 +23,7 @@ std::string FolderPath() {
 
 RuntimeFolder::RuntimeFolder() : FPath(FolderPath()) {
   if (mkdir(FPath.c_str(), S_IRWXU) != 0 && errno != EEXIST) ThrowFileError(FPath);
-  FLock = File::Open(FPath, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+  FLock = OpenFile(FPath, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
   struct stat status {};
   if (fstat(FLock.Get(), &status) != 0) ThrowFileError(FPath);
   if (status.st_uid != geteuid() || (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)

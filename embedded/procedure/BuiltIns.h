@@ -10,8 +10,8 @@ namespace embedded {
 /// A procedure that every database has. It belongs to the database's owner and is listed like any other.
 struct BuiltIn {
   std::string_view name;
-  std::string_view
-      signature;  ///< What follows the name: "(in a integer, out b varchar(10)) returns integer".
+  /// What follows the name: "(in a integer, out b varchar(10)) returns integer".
+  std::string_view signature;
   NativeBody body;
 };
 

@@ -14,9 +14,9 @@ constexpr std::int64_t kLastBuiltInId = 100;
 
 void CreateProcedureTable(SqliteDatabase& database) {
   database.Execute(
-      "create table if not exists main.kestrune_procedures(id integer primary key, name text not null "
-      "collate nocase,"
-      " user_id integer not null, definition text not null, unique (name, user_id))");
+      "create table if not exists main.kestrune_procedures(id integer primary key, "
+      "name text not null collate nocase, user_id integer not null, definition text not null, unique (name, "
+      "user_id))");
 }
 
 std::vector<StoredProcedure> ListProcedures(SqliteDatabase& database, std::optional<std::string_view> name) {

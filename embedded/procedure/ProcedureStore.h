@@ -27,7 +27,7 @@ std::vector<StoredProcedure> ListProcedures(SqliteDatabase& database,
 /// Without an owner in the name it is the user's own, or else the one made first. Throws when there is none.
 StoredProcedure FindProcedure(Connection& connection, const QualifiedName& name);
 
-/// These are changes.
+/// These are changes. The name of a built-in procedure is taken for every owner.
 void AddProcedure(SqliteDatabase& database, std::int64_t ownerId, const Procedure& procedure);
 void RemoveProcedure(SqliteDatabase& database, const StoredProcedure& procedure);
 

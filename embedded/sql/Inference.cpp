@@ -24,8 +24,7 @@ constexpr std::pair<std::string_view, DataType> kFixedTypes[] = {
      kInt},
     {"last_insert_rowid total_changes random unixepoch", kBigInt},
     {"avg total round julianday percent_rank cume_dist ceil ceiling floor trunc mod pi pow power sqrt exp ln "
-     "log "
-     "log2 log10 sin cos tan asin acos atan atan2 sinh cosh tanh degrees radians",
+     "log log2 log10 sin cos tan asin acos atan atan2 sinh cosh tanh degrees radians",
      kDouble},
     {"date", {Domain::Date}},
     {"time", {Domain::Time}},

@@ -25,6 +25,7 @@ struct Source {
   void AllowNulls();
 };
 
+/// The names of one select or change, inside those of the statement around it.
 struct Scope {
   const Scope* outer = nullptr;
   std::vector<Source> sources;

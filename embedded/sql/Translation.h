@@ -47,6 +47,7 @@ struct Definition {
   std::string newName;
 };
 
+/// A statement as SQLite is to run it. It holds for one state of the schema.
 struct Translation {
   std::string sql;
   std::vector<Parameter> parameters;

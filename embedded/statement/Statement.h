@@ -4,8 +4,8 @@
 #include <optional>
 #include <span>
 
-#include "embedded/calls/Client.h"
 #include "embedded/catalogue/Schema.h"
+#include "embedded/connection/Connection.h"
 #include "embedded/cursor/Results.h"
 #include "embedded/statement/Savepoint.h"
 #include "embedded/values/Variables.h"

@@ -1,7 +1,6 @@
 #include "embedded/storage/File.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <system_error>
 
@@ -14,11 +13,7 @@ void ThrowFileError(const std::string& path) {
   throw Error(Code::FileError, "Cannot use '" + path + "': " + reason);
 }
 
-File::~File() {
-  if (*this) close(FDescriptor);
-}
-
-File File::Open(const std::string& path, int flags) {
+File OpenFile(const std::string& path, int flags) {
   File file(open(path.c_str(), flags | O_CLOEXEC, S_IRUSR | S_IWUSR));
   if (!file) ThrowFileError(path);
   return file;

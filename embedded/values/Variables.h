@@ -9,6 +9,7 @@
 
 namespace embedded {
 
+/// It always holds NULL or a value of its type.
 struct Variable {
   std::string name;
   DataType type;
