@@ -166,6 +166,7 @@ void TVeluneDataset::InternalClose() {
   FOldRecBuf.reset();
   FPostFailed = false;
   FIndexBuffer.reset();
+  FSeenSorted.clear();
   FIndexFields.Clear();
   FKeyFields.clear();
   BindFields(false);
@@ -187,6 +188,7 @@ void TVeluneDataset::CloseStatementCursor() {
 void TVeluneDataset::ReopenCursor() {
   CursorPosChanged();
   ++FExecution;
+  FSeenSorted.clear();
   FFetchedRow = kNoRow;
   FOldRecBuf.reset();
   FPostFailed = false;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,24 +16,13 @@
 #include "dataset/MasterLink.h"
 #include "dataset/Params.h"
 #include "dataset/Record.h"
+#include "dataset/Search.h"
 #include "platform/db/BlobFields.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Params.h"
 #include "platform/rtl/Strings.h"
 
 namespace kestrune {
-
-/// How a search compares rows with its key, and where it starts and ends.
-struct TVeluneSearch {
-  bool CaseInsensitive = false;
-  bool PartialKey = false;       ///< A text matches when it begins with the key.
-  bool Wild = false;             ///< A text matches when it contains the key.
-  bool Nearest = false;          ///< A row that sorts after the key matches too.
-  bool MoveCursor = false;       ///< Leave the cursor on the row found; else copy that row into the key.
-  bool CheckIndex = false;       ///< The key's fields may be others than the index's.
-  bool TryCurrentFirst = false;  ///< Test the cursor's row before the scan.
-  bool FromCurrent = false;      ///< Scan on from the cursor, not from the first row.
-};
 
 /// The rows of a statement as a dataset. A database layer supplies the statement and two conversions.
 ///
@@ -81,7 +72,7 @@ class TVeluneDataset : public vcl::TDataSet {
   void Resume();
 
   // Searching. Key fields are separated by ";", with an array of values for several. The searches that move
-  // pass over rows that the filter rejects.
+  // pass over rows that the filter rejects. A value that its field can't hold whole matches no row.
 
   bool Locate(std::string_view keyFields, const vcl::Variant& keyValues,
               vcl::TLocateOptions options = {}) override;
@@ -103,8 +94,10 @@ class TVeluneDataset : public vcl::TDataSet {
   bool GotoKey();
   void GotoNearest();
 
-  /// Whether `Locate` and `Lookup` may stop at the first row beyond the key. They do so only where that can't
-  /// miss a row: on a read-only dataset that is plainly ordered by its first key field, a number.
+  /// Whether `Locate` and `Lookup` by the leading ORDER BY columns may give up at the first row beyond the
+  /// key, as `FindKey` does. That never misses a row, since it takes a read-only dataset whose order is
+  /// sure: a plain ORDER BY on a number, date or time, or else, as for texts, one that an earlier search has
+  /// seen to hold from the first row to the last since the query last ran.
   bool GetIndexedLocate() const { return FIndexedLocate; }
   void SetIndexedLocate(bool value) { FIndexedLocate = value; }
 
@@ -157,6 +150,8 @@ class TVeluneDataset : public vcl::TDataSet {
   vcl::TUpdateRecordEvent OnUpdateRecord;
 
  protected:
+  using TFieldList = std::vector<vcl::TField*>;
+
   /// Why the dataset holds its session.
   enum TDBFlag { dbfOpened, dbfPrepared, dbfExecSQL, dbfExecProc, dbfProvider };
 
@@ -209,7 +204,18 @@ class TVeluneDataset : public vcl::TDataSet {
   std::unique_ptr<TVeluneSQL> CreateSecondSQL();
   /// Runs the query again and puts the cursor at the active record's number, or with `bfEOF` after the last
   /// row, unless a row has the key fields of `key`. The caller resyncs. A failure closes the dataset.
-  void RefreshCursor(TVeluneRecord* key = nullptr, vcl::TBookmarkFlag flag = vcl::bfCurrent);
+  void RefreshCursor(TVeluneKey* key = nullptr, vcl::TBookmarkFlag flag = vcl::bfCurrent);
+
+  // The parts of a search. They leave the cursor wherever the scan ended, and the window as it is.
+
+  /// Answers the key when a row matches; without `MoveCursor` it then holds that row.
+  std::optional<TVeluneKey> LocateRecord(std::string_view keyFields, const vcl::Variant& keyValues,
+                                         TVeluneSearch search);
+  bool LocateRecordForKey(const TFieldList& keyFields, TVeluneKey& key, const TVeluneSearch& search);
+  /// Whether the key's fields are the leading columns of the index.
+  bool MapsToIndex(const TFieldList& keyFields, bool wild) const;
+  /// Gives `GotoKey` and `GotoNearest` their values.
+  void SetKeyFields(vcl::TOpenArray keyValues);
 
   // The framework's hooks.
 
@@ -259,7 +265,6 @@ class TVeluneDataset : public vcl::TDataSet {
   friend class TVeluneDatasetBlobStream;
 
   using TCursorCall = bool (TVeluneSQL::*)();
-  using TFieldList = std::vector<vcl::TField*>;
 
   /// The code of a call that found no row to work on.
   static constexpr int kRowNotFound = 100;
@@ -307,7 +312,7 @@ class TVeluneDataset : public vcl::TDataSet {
   void PutRecord(const TVeluneRecord& record);
   void SynchronizeCursor(bool goToEnd);
   void UpdateKeyFields();
-  bool LocatePostedRow(TVeluneRecord& key);
+  bool LocatePostedRow(TVeluneKey& key);
   [[noreturn]] void RaiseRowChanged() const { vcl::DatabaseError(SZelRowChanged, this); }
 
   // DatasetBlobs.cpp
@@ -318,22 +323,21 @@ class TVeluneDataset : public vcl::TDataSet {
 
   // DatasetSearch.cpp
   bool LocateAndScroll(std::string_view keyFields, const vcl::Variant& keyValues, TVeluneSearch search);
-  std::optional<TVeluneRecord> LocateRecord(std::string_view keyFields, const vcl::Variant& keyValues,
-                                            TVeluneSearch search);
-  TVeluneRecord MakeKey(const TFieldList& fields, vcl::TOpenArray values);
-  bool HoldsTexts(TVeluneRecord& key, const TFieldList& fields, vcl::TOpenArray values);
-  void SetKeyFields(vcl::TOpenArray keyValues);
+  TVeluneKey MakeKey(const TFieldList& fields, vcl::TOpenArray values);
   bool GotoIndexKey(bool nearest);
   void ParkIfLast();
 
   // DatasetScan.cpp
-  bool LocateRecordForKey(const TFieldList& keyFields, TVeluneRecord& key, const TVeluneSearch& search);
-  bool MapsToIndex(const TFieldList& keyFields, bool wild) const;
-  bool CanStopEarly(const TVeluneFieldDef& column) const;
-  bool IsBeyondKey(const TVeluneFieldDef& column, const TVeluneRecord& key) const;
-  bool MatchesKey(std::span<const TVeluneFieldDef> columns, const TVeluneRecord& key,
-                  const TVeluneSearch& search) const;
-  int CompareValues(const TVeluneFieldDef& column, vcl::ByteView key, vcl::ByteView row,
+  bool CanStopEarly(const TVeluneKeyColumn& key) const;
+  bool IsKnownSorted(const TVeluneKeyColumn& key) const;
+  bool ScanAlongIndex(const TVeluneKeyColumn& key, bool fromFirst, const std::function<bool()>& isFound);
+
+  // DatasetCompare.cpp
+  std::string TextOf(const TVeluneFieldDef& column, vcl::ByteView value) const;
+  TVeluneKeyColumn KeyColumnOf(const vcl::TField& field, const TVeluneRecord& key, bool partialKey) const;
+  vcl::ByteView CursorValue(const TVeluneFieldDef& column) const;
+  bool MatchesKey(std::span<const TVeluneKeyColumn> key, const TVeluneSearch& search) const;
+  int CompareValues(const TVeluneFieldDef& column, vcl::ByteView key, vcl::ByteView row, int length,
                     const TVeluneSearch& search) const;
 
   std::unique_ptr<TVeluneSQL> FVeluneSQL;
@@ -357,7 +361,10 @@ class TVeluneDataset : public vcl::TDataSet {
   bool FPostFailed = false;
   std::vector<std::string> FKeyFields;  ///< What `SyncInserts` finds a posted row by.
 
-  std::optional<TVeluneRecord> FIndexBuffer;
+  std::optional<TVeluneKey> FIndexBuffer;
+  /// The key lengths for which this run's rows were seen to be sorted. Texts may be sorted when whole and
+  /// not when cut: "eb" comes after "éa".
+  std::set<int> FSeenSorted;
   bool FIndexedLocate = true;
   vcl::TLifetime FLifetime;
 };

@@ -82,12 +82,12 @@ void TVeluneDataset::InternalRefresh() {
 
 /// After an insert, which leaves the row as the server stored it in the statement.
 void TVeluneDataset::SynchronizeCursor(bool goToEnd) {
-  TVeluneRecord inserted = EmptyRecord();
+  TVeluneKey inserted(EmptyRecord());
   CopyCursorRow(inserted);
   RefreshCursor(FSyncInserts ? &inserted : nullptr, goToEnd ? vcl::bfEOF : vcl::bfCurrent);
 }
 
-void TVeluneDataset::RefreshCursor(TVeluneRecord* key, vcl::TBookmarkFlag flag) {
+void TVeluneDataset::RefreshCursor(TVeluneKey* key, vcl::TBookmarkFlag flag) {
   const int row = IsEmpty() ? kNoRow : ActiveRecord().Bookmark.BookmarkData;
   try {
     ReopenCursor();
@@ -105,7 +105,7 @@ void TVeluneDataset::RefreshCursor(TVeluneRecord* key, vcl::TBookmarkFlag flag) 
   }
 }
 
-bool TVeluneDataset::LocatePostedRow(TVeluneRecord& key) {
+bool TVeluneDataset::LocatePostedRow(TVeluneKey& key) {
   TFieldList fields;
   for (const std::string& name : FKeyFields)
     if (vcl::TField* field = FindField(name)) fields.push_back(field);

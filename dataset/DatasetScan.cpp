@@ -1,7 +1,6 @@
-/// Walking the cursor for a key, and comparing a key with a row.
+/// Walking the cursor for a key, and knowing when no later row can match.
 
 #include <algorithm>
-#include <array>
 
 #include "dataset/Dataset.h"
 #include "platform/windows/Collation.h"
@@ -9,61 +8,51 @@
 namespace kestrune {
 namespace {
 
-template <class T>
-int CompareAs(vcl::ByteView key, vcl::ByteView row) {
-  const T a = vcl::Load<T>(key);
-  const T b = vcl::Load<T>(row);
-  return (a > b) - (a < b);
+bool IsInteger(const TVeluneFieldDef& column) {
+  return column.GetDataType() == vtInteger || column.GetDataType() == vtInt64;
 }
 
-bool IsNegative(vcl::ByteView number) { return vcl::Load<std::int8_t>(number.last(1)) < 0; }
+bool IsNegative(vcl::ByteView integer) { return vcl::Load<std::int8_t>(integer.last(1)) < 0; }
 
-bool StartsCharacter(char byte) { return (byte & 0xC0) != 0x80; }
-
-/// The start of `text` that has as many characters as `model`.
-std::string_view AsLongAs(std::string_view text, std::string_view model) {
-  auto characters = std::ranges::count_if(model, StartsCharacter);
-  const auto end =
-      std::ranges::find_if(text, [&](char byte) { return StartsCharacter(byte) && characters-- == 0; });
-  return {text.begin(), end};
-}
-
-/// Only a search for the nearest row needs an order, which is dear; the others get 1 for any difference.
-int CompareStringValue(std::string_view key, std::string_view row, const TVeluneSearch& search) {
-  if (search.Wild && search.CaseInsensitive)
-    return win::UpperCase(row).find(win::UpperCase(key)) == std::string::npos;
-  if (search.Wild) return row.find(key) == std::string_view::npos;
-  if (search.PartialKey) row = AsLongAs(row, key);
-  if (search.Nearest)
-    return win::CompareString(key, row, search.CaseInsensitive ? win::Case::Ignore : win::Case::Sensitive);
-  return search.CaseInsensitive ? !win::SameText(key, row) : key != row;
+/// Numbers, dates and times, which every server sorts alike.
+bool HasNaturalOrder(const TVeluneFieldDef& column) {
+  switch (column.GetDataType()) {
+    case vtFloat:
+    case vtCurrency:
+    case vtDate:
+    case vtTime:
+    case vtDateTime:
+    case vtBoolean: return true;
+    default: return IsInteger(column);
+  }
 }
 
 }  // namespace
 
-/// Leaves the cursor wherever the scan ended.
-bool TVeluneDataset::LocateRecordForKey(const TFieldList& keyFields, TVeluneRecord& key,
+bool TVeluneDataset::LocateRecordForKey(const TFieldList& keyFields, TVeluneKey& key,
                                         const TVeluneSearch& search) {
-  std::vector<TVeluneFieldDef> columns;
+  std::vector<TVeluneKeyColumn> columns;
   for (const vcl::TField* field : keyFields) {
     if (field->GetFieldNo() < 1) return false;
-    columns.push_back(FColumns[field->GetFieldNo() - 1]);
+    columns.push_back(KeyColumnOf(*field, key, search.PartialKey));
   }
-  if (columns.empty()) return false;
+  if (columns.empty() || (!key.IsExact && !search.Nearest)) return false;
 
-  const bool useIndex = !search.CheckIndex || MapsToIndex(keyFields, search.Wild);
-  const bool stopsEarly = useIndex && !search.Nearest && CanStopEarly(columns[0]);
   const auto isFound = [&] {
-    if (!MatchesKey(columns, key, search)) return false;
+    if (!MatchesKey(columns, search)) return false;
     return !search.MoveCursor || !IsFiltering() || AcceptCursorRow(RecordOf(TempBuffer()));
   };
-
-  if (!search.TryCurrentFirst || !Fetch(&TVeluneSQL::Curr) || !isFound()) {
+  const auto scan = [&] {
     if (!search.FromCurrent) CallCursor(&TVeluneSQL::MoveToFirst);
-    do {
-      if (!Fetch(&TVeluneSQL::Next) || (stopsEarly && IsBeyondKey(columns[0], key))) return false;
-    } while (!isFound());
-  }
+    const bool useIndex = !search.CheckIndex || MapsToIndex(keyFields, search.Wild);
+    if (useIndex && !search.Nearest && CanStopEarly(columns[0]))
+      return ScanAlongIndex(columns[0], !search.FromCurrent, isFound);
+    while (Fetch(&TVeluneSQL::Next))
+      if (isFound()) return true;
+    return false;
+  };
+  const bool isCurrent = search.TryCurrentFirst && Fetch(&TVeluneSQL::Curr) && isFound();
+  if (!isCurrent && !scan()) return false;
 
   if (search.MoveCursor)
     MoveTo(FVeluneSQL->GetRowPos());
@@ -72,7 +61,6 @@ bool TVeluneDataset::LocateRecordForKey(const TFieldList& keyFields, TVeluneReco
   return true;
 }
 
-/// Whether the key's fields are the leading columns of the index.
 bool TVeluneDataset::MapsToIndex(const TFieldList& keyFields, bool wild) const {
   if (!FIndexedLocate || std::ssize(keyFields) > FIndexFields.GetCount()) return false;
   int position = 0;
@@ -82,78 +70,48 @@ bool TVeluneDataset::MapsToIndex(const TFieldList& keyFields, bool wild) const {
   });
 }
 
-/// Whether the rows are certain to come in this layer's own order of the index's first column. A server may
-/// sort anything but numbers by rules of its own, an updatable cursor keeps a changed row in its old place,
-/// and a name that two columns have may mean either.
-bool TVeluneDataset::CanStopEarly(const TVeluneFieldDef& column) const {
-  const TVeluneFieldTypes type = column.GetDataType();
-  const bool isNumber = type == vtInteger || type == vtInt64 || type == vtFloat || type == vtCurrency;
-  return isNumber && FIndexFields.GetLeadsOrder() && !GetCanModify() &&
-         !FVeluneSQL->FindField(column.GetName() + "_1");
+/// An updatable cursor has no order to rely on: it keeps a row that another user changed in its old place.
+bool TVeluneDataset::CanStopEarly(const TVeluneKeyColumn& key) const {
+  return !GetCanModify() && !key.Value.empty() && (HasNaturalOrder(key.Column) || IsText(key.Column));
 }
 
-bool TVeluneDataset::IsBeyondKey(const TVeluneFieldDef& column, const TVeluneRecord& key) const {
-  if (FVeluneSQL->GetNullIndicator(key.Nulls, column.GetFieldNo()) ||
-      FVeluneSQL->GetNullIndicator(FVeluneSQL->GetCurrNullsBuffer(), column.GetFieldNo()))
-    return false;
-  const vcl::ByteView keyValue = column.In(vcl::ByteView(key.Row));
-  const vcl::ByteView rowValue = column.In(FVeluneSQL->GetCurrBuffer());
-  // The largest values of an unsigned column read as negative, and so out of order.
-  if (IsNegative(keyValue) != IsNegative(rowValue)) return false;
-  return CompareValues(column, keyValue, rowValue, {}) == (FIndexFields.GetItem(0).Descending ? 1 : -1);
+/// Whether the rows come in this layer's own order of the index's first column. The SQL text can vouch for
+/// that, except where two columns have the name, and for texts: nothing tells by which collation a server
+/// sorts them.
+bool TVeluneDataset::IsKnownSorted(const TVeluneKeyColumn& key) const {
+  return FSeenSorted.contains(key.Length) || (HasNaturalOrder(key.Column) && FIndexFields.GetLeadsOrder() &&
+                                              !FVeluneSQL->FindField(key.Column.GetName() + "_1"));
 }
 
-/// Compares the cursor's row with the key.
-bool TVeluneDataset::MatchesKey(std::span<const TVeluneFieldDef> columns, const TVeluneRecord& key,
-                                const TVeluneSearch& search) const {
-  for (int i = 0; i < std::ssize(columns); ++i) {
-    const TVeluneFieldDef& column = columns[i];
-    const bool keyIsNull = FVeluneSQL->GetNullIndicator(key.Nulls, column.GetFieldNo());
-    const bool rowIsNull =
-        FVeluneSQL->GetNullIndicator(FVeluneSQL->GetCurrNullsBuffer(), column.GetFieldNo());
-    if (keyIsNull && rowIsNull) continue;
-    // For the nearest row, a column that the key leaves out is no reason to go on.
-    if (keyIsNull || rowIsNull) return search.Nearest && keyIsNull;
-
-    const int order = CompareValues(column, column.In(vcl::ByteView(key.Row)),
-                                    column.In(FVeluneSQL->GetCurrBuffer()), search);
-    if (order != 0) return search.Nearest && FIndexFields.GetItem(i).Descending == (order > 0);
-  }
-  return true;
-}
-
-/// -1, 0 or 1 as the key sorts before, with or after the row's value. Bytes have no order: they give 0 or 1.
-int TVeluneDataset::CompareValues(const TVeluneFieldDef& column, vcl::ByteView key, vcl::ByteView row,
-                                  const TVeluneSearch& search) const {
-  const auto ansiText = [this](vcl::ByteView bytes) {
-    win::AnsiString text(vcl::AnsiOf(vcl::UpToZero(bytes)));
-    GetSession()->TranslateChar(text, false);
-    return win::FromAnsi(text);
+/// Fetches until `isFound`. Rows known to be sorted end at the first one beyond `key`; others are watched,
+/// and known to be sorted once a walk over all of them has shown it.
+bool TVeluneDataset::ScanAlongIndex(const TVeluneKeyColumn& key, bool fromFirst,
+                                    const std::function<bool()>& isFound) {
+  const int before = FIndexFields.GetItem(0).Descending ? 1 : -1;
+  const auto comesBefore = [&](vcl::ByteView a, vcl::ByteView b) {
+    // Texts that differ only in case may come in any order.
+    return CompareValues(key.Column, a, b, key.Length, {.CaseInsensitive = true, .Nearest = true}) == before;
   };
-  const auto asField = [&](vcl::ByteView bytes) {
-    std::array<std::byte, sizeof(double)> field{};
-    RecBufToField(column, bytes, field);
-    return field;
+  const auto isBeyondKey = [&](vcl::ByteView value) {
+    // The largest values of an unsigned column read as negative, and so out of order.
+    if (IsInteger(key.Column) && IsNegative(key.Value) != IsNegative(value)) return false;
+    return comesBefore(key.Value, value);
   };
 
-  switch (column.GetDataType()) {
-    case vtString: return CompareStringValue(ansiText(key), ansiText(row), search);
-    case vtWideString:
-      return CompareStringValue(vcl::Utf8Of(vcl::UpToZero(key)), vcl::Utf8Of(vcl::UpToZero(row)), search);
-    case vtInteger: return CompareAs<std::int32_t>(key, row);
-    case vtInt64: return CompareAs<std::int64_t>(key, row);
-    case vtBoolean: return CompareAs<std::uint8_t>(key, row);
-    case vtFloat:
-    case vtCurrency: return CompareAs<double>(key, row);
-    case vtDate:
-    case vtTime: return CompareAs<std::int32_t>(asField(key), asField(row));
-    case vtDateTime: return CompareAs<double>(asField(key), asField(row));
-    case vtBinary:
-      return !std::ranges::equal(key.subspan(sizeof(std::uint16_t)), row.subspan(sizeof(std::uint16_t)));
-    case vtMemo:
-    case vtBlob: return !std::ranges::equal(key, row);
-    default: return 0;
+  const bool isSorted = IsKnownSorted(key);
+  bool looksSorted = !isSorted && fromFirst;
+  vcl::TBytes previous;
+  while (Fetch(&TVeluneSQL::Next)) {
+    if (isFound()) return true;
+    const vcl::ByteView value = CursorValue(key.Column);
+    if (value.empty()) continue;
+    if (isSorted && isBeyondKey(value)) return false;
+    if (!looksSorted) continue;
+    looksSorted = previous.empty() || !comesBefore(value, previous);
+    previous.assign(value.begin(), value.end());
   }
+  if (looksSorted && FVeluneSQL->GetEof()) FSeenSorted.insert(key.Length);
+  return false;
 }
 
 }  // namespace kestrune

@@ -13,6 +13,13 @@ TVeluneSearch SearchOf(vcl::TLocateOptions options, bool fromCurrent) {
           .FromCurrent = fromCurrent};
 }
 
+/// Whether `field`, which was just given `value`, has all of it.
+bool HoldsWhole(const vcl::TField& field, const vcl::Variant& value) {
+  if (const auto* bytes = value.GetIf<vcl::TBytes>()) return std::ssize(*bytes) <= field.GetSize();
+  return !value.IsString() || !dynamic_cast<const vcl::TStringField*>(&field) ||
+         vcl::TrimRight(field.GetAsString()) == vcl::TrimRight(value.ToString());
+}
+
 }  // namespace
 
 bool TVeluneDataset::Locate(std::string_view keyFields, const vcl::Variant& keyValues,
@@ -56,7 +63,7 @@ vcl::Variant TVeluneDataset::Lookup(std::string_view keyFields, const vcl::Varia
                                     std::string_view resultFields) {
   CheckActive();
   vcl::Variant values = vcl::Null;
-  if (std::optional<TVeluneRecord> found = LocateRecord(keyFields, keyValues, {})) {
+  if (std::optional<TVeluneKey> found = LocateRecord(keyFields, keyValues, {})) {
     InTempState(vcl::dsCalcFields, [&] {
       CalculateFields(*found);
       values = GetFieldValues(resultFields);
@@ -66,18 +73,15 @@ vcl::Variant TVeluneDataset::Lookup(std::string_view keyFields, const vcl::Varia
   return values;
 }
 
-/// Answers the key's record when a row matches; without `MoveCursor` it holds that row.
-std::optional<TVeluneRecord> TVeluneDataset::LocateRecord(std::string_view keyFields,
-                                                          const vcl::Variant& keyValues,
-                                                          TVeluneSearch search) {
+std::optional<TVeluneKey> TVeluneDataset::LocateRecord(std::string_view keyFields,
+                                                       const vcl::Variant& keyValues, TVeluneSearch search) {
   const TFieldList fields = GetFieldList(keyFields);
   const auto* array = keyValues.GetIf<vcl::TVarArray>();
   const std::span<const vcl::Variant> values = array ? std::span(*array) : std::span(&keyValues, 1);
   if (values.size() < fields.size())
     vcl::DatabaseErrorFmt(vcl::SFieldValueError, {fields[values.size()]->GetDisplayName()});
 
-  TVeluneRecord key = MakeKey(fields, values);
-  if (!HoldsTexts(key, fields, values)) return std::nullopt;
+  TVeluneKey key = MakeKey(fields, values);
   search.CheckIndex = true;
   search.TryCurrentFirst = !search.FromCurrent;
   CursorPosChanged();
@@ -85,26 +89,16 @@ std::optional<TVeluneRecord> TVeluneDataset::LocateRecord(std::string_view keyFi
 }
 
 /// Fields without a value stay null.
-TVeluneRecord TVeluneDataset::MakeKey(const TFieldList& fields, vcl::TOpenArray values) {
-  TVeluneRecord key = EmptyRecord();
+TVeluneKey TVeluneDataset::MakeKey(const TFieldList& fields, vcl::TOpenArray values) {
+  TVeluneKey key(EmptyRecord());
   InTempState(vcl::dsFilter, [&] {
     const vcl::ScopedValue target(FFilterBuffer, &key);
-    for (std::size_t i = 0; i < std::min(fields.size(), values.size()); ++i) fields[i]->SetValue(values[i]);
+    for (std::size_t i = 0; i < std::min(fields.size(), values.size()); ++i) {
+      fields[i]->SetValue(values[i]);
+      if (!HoldsWhole(*fields[i], values[i])) key.IsExact = false;
+    }
   });
   return key;
-}
-
-/// False when a text was cut or lost a character on its way into `key`. No row has that text, but one may
-/// have what is left of it.
-bool TVeluneDataset::HoldsTexts(TVeluneRecord& key, const TFieldList& fields, vcl::TOpenArray values) {
-  bool holds = true;
-  InTempState(vcl::dsFilter, [&] {
-    const vcl::ScopedValue target(FFilterBuffer, &key);
-    for (std::size_t i = 0; holds && i < std::min(fields.size(), values.size()); ++i)
-      if (dynamic_cast<vcl::TStringField*>(fields[i]) && values[i].IsString())
-        holds = vcl::TrimRight(fields[i]->GetAsString()) == vcl::TrimRight(values[i].ToString());
-  });
-  return holds;
 }
 
 /// After a search that leaves the record as it was: a dataset that went to its end is likely to go on from
@@ -121,7 +115,7 @@ void TVeluneDataset::SetKeyFields(vcl::TOpenArray keyValues) {
 
 bool TVeluneDataset::FindKey(vcl::TOpenArray keyValues) {
   SetKeyFields(keyValues);
-  return HoldsTexts(*FIndexBuffer, FIndexFields.GetFields(), keyValues) && GotoKey();
+  return GotoKey();
 }
 
 void TVeluneDataset::FindNearest(vcl::TOpenArray keyValues) {

@@ -1,4 +1,4 @@
-/// Fields, moves, bookmarks, the filter, and searching.
+/// Fields, moves, bookmarks and the filter.
 
 #include <random>
 
@@ -8,8 +8,6 @@ namespace kestrune {
 namespace {
 
 using DatasetBrowse = test::DatasetFixture;
-using DatasetSearch = test::DatasetFixture;
-using vcl::TVarArray;
 using vcl::Variant;
 
 TEST_F(DatasetBrowse, EveryTypeIsStoredReadBackAndFound) {
@@ -196,138 +194,6 @@ TEST_F(DatasetBrowse, TheFilterHidesRowsFromMovesAndSearches) {
   vcl::SetApplicationExceptionHandler(before);
   EXPECT_EQ(reported, "Cannot access field 'note' in a filter");
   EXPECT_EQ(Text("id"), "1");
-}
-
-TEST_F(DatasetSearch, TextsMatchWhollyByTheirStartOrAnywhere) {
-  db.Run("insert into items(id, name) values (4, 'Smith'), (5, 'ÉMILE'), (6, null), (7, 'Smitten')");
-  Browse();
-  const auto found = [&](bool answer) { return answer ? Text("id") : "none, at " + Text("id"); };
-  EXPECT_EQ(found(ds.Locate("name", "Sm")), "none, at 1");
-  EXPECT_EQ(found(ds.Locate("name", "smith")), "none, at 1");
-  EXPECT_EQ(found(ds.Locate("name", "émi", {vcl::loCaseInsensitive, vcl::loPartialKey})), "5");
-  EXPECT_EQ(found(ds.LocateNext("name", "Sm", {vcl::loPartialKey})), "7");
-  EXPECT_EQ(found(ds.Locate("name", "Sm", {vcl::loPartialKey})), "7");
-  EXPECT_EQ(found(ds.LocateNext("name", "Sm", {vcl::loPartialKey})), "none, at 7");
-  EXPECT_EQ(found(ds.Locate("name", vcl::Null)), "6");
-  EXPECT_EQ(found(ds.LocateWild("name", "mi", false)), "4");
-  EXPECT_EQ(found(ds.LocateNextWild("name", "mi", true)), "5");
-  EXPECT_EQ(found(ds.Locate("name;qty", TVarArray{"bob", 20})), "2");
-  EXPECT_EQ(found(ds.Locate("name;qty", TVarArray{"cy", vcl::Null})), "none, at 2");
-
-  EXPECT_EQ(ds.Lookup("id", 1, "name;note"), Variant(TVarArray{"ann", "first"}));
-  EXPECT_TRUE(ds.Lookup("id", 9, "name").IsNull());
-  ds.Next();
-  EXPECT_EQ(Text("id"), "3");
-  EXPECT_RAISES(ds.Locate("id", "x"), vcl::EDatabaseError, "Invalid value for field 'id'");
-  EXPECT_RAISES(ds.Locate("id;qty", 1), vcl::EDatabaseError, "Invalid value for field 'qty'");
-}
-
-TEST_F(DatasetSearch, AKeyThatItsFieldCannotHoldMatchesNoRow) {
-  db.Run("insert into items(name) values ('washington'), ('?')");
-  Browse("select * from items order by name");
-  for (const char* key : {"washingtonian", "Ω"}) {
-    EXPECT_FALSE(ds.Locate("name", key)) << key;
-    EXPECT_TRUE(ds.Lookup("name", key, "id").IsNull()) << key;
-    EXPECT_FALSE(ds.FindKey({key})) << key;
-  }
-  EXPECT_TRUE(ds.FindKey({"washington"}));
-}
-
-TEST_F(DatasetSearch, ALookupFieldShowsAnotherDatasetsValue) {
-  db.Run("create table orders(item integer)");
-  db.Run("insert into orders values (3), (null), (1), (9), (2)");
-  ds.GetSQL().SetText(kItems);
-  kestrune::TAsaDataset orders;
-  orders.SetSession(session.get());
-  orders.GetSQL().SetText("select * from orders");
-  orders.AddField<vcl::TIntegerField>("item");
-  auto& name = orders.AddField<vcl::TStringField>("name", vcl::fkLookup);
-  name.SetKeyFields("item");
-  name.SetLookupDataSet(&ds);
-  name.SetLookupKeyFields("id");
-  name.SetLookupResultField("name");
-  orders.Open();
-  EXPECT_EQ(Walk(orders, "name"), "cy  ann  bob");
-  EXPECT_EQ(Text("name"), "ann");
-}
-
-TEST_F(DatasetSearch, NoOrderMakesASearchMissARow) {
-  db.Run("create table t(n integer, s varchar(5), u unsigned integer)");
-  db.Run(
-      "insert into t values (1, 'b', 1), (2, 'A', 4294967291), (3, 'a', 5), (4, 'ab', 7), (0, 'ac', null), "
-      "(-1, 'B', 0), (null, null, 2)");
-  const struct {
-    const char* query;
-    const char* keys;
-  } cases[] = {
-      {"* from t order by n", "n"},
-      {"* from t order by n desc, s", "n;s"},
-      {"* from t order by 1 desc, s", "s"},
-      {"* from t order by 2, n", "n"},
-      {"* from t order by n % 2", "n"},
-      {"* from (select * from t order by n limit 9) order by s", "n;s"},
-      {"* from t order by s, n", "s;n"},
-      {"* from t order by s collate binary", "s"},
-      {"* from t order by u desc", "u"},
-      {"-n as n from t order by t.n", "n"},
-      {"n, -n as n from t order by n", "n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.query);
-    Browse(std::string("select ") + c.query);
-    for (int recNo = 1; recNo <= ds.GetRecordCount(); ++recNo) {
-      ds.SetRecNo(recNo);
-      const Variant key = ds.GetFieldValues(c.keys);
-      ds.SetRecNo(recNo == 1 ? 2 : 1);
-      EXPECT_TRUE(ds.Locate(c.keys, key)) << recNo;
-      EXPECT_EQ(ds.GetFieldValues(c.keys), key);
-      EXPECT_TRUE(key.GetIf<TVarArray>() ? ds.FindKey(*key.GetIf<TVarArray>()) : ds.FindKey({key})) << recNo;
-    }
-  }
-  Browse("select * from t order by s, n");
-  EXPECT_TRUE(ds.Locate("s;n", TVarArray{"a", 0}, {vcl::loPartialKey}));
-}
-
-TEST_F(DatasetSearch, ARowThatAnotherUserChangedDoesNotEndTheSearch) {
-  OpenToEdit("select * from items order by qty");
-  db.Run("update items set qty = 99 where id = 1");
-  EXPECT_TRUE(ds.Locate("qty", 20));
-}
-
-TEST_F(DatasetSearch, ASureOrderEndsAVainSearchEarly) {
-  db.Run("insert into items(id) values (5), (6), (7), (8)");
-  Browse();
-  const auto fetchesFor = [&](bool indexed) {
-    ds.SetIndexedLocate(indexed);
-    spy.Clear();
-    EXPECT_FALSE(ds.Locate("id", 4));
-    return spy.Calls("dbpp_fetch_array").size();
-  };
-  EXPECT_EQ(fetchesFor(true) + 4, fetchesFor(false));
-}
-
-TEST_F(DatasetSearch, KeysFollowTheOrderByClause) {
-  db.Run("insert into items(id, name, qty) values (4, 'al', 20)");
-  Browse("select * from items order by qty desc, name desc");
-  const auto nearest = [&](vcl::TOpenArray key) {
-    ds.FindNearest(key);
-    return Text("name");
-  };
-  EXPECT_EQ(nearest({25}), "bob");
-  EXPECT_EQ(nearest({20}), "bob");
-  EXPECT_EQ(nearest({20, "b"}), "al");
-  EXPECT_EQ(nearest({5}), "ann");
-  EXPECT_FALSE(ds.FindKey({20}));
-  EXPECT_TRUE(ds.FindKey({20, "al", "surplus"}));
-  ds.Locate("id", 1);
-  EXPECT_TRUE(ds.GotoKey());
-  EXPECT_EQ(Text("id"), "4");
-
-  ds.Close();
-  ds.Open();
-  EXPECT_FALSE(ds.GotoKey());
-  Browse("select * from items order by 1");
-  EXPECT_RAISES(ds.FindKey({1}), vcl::EDatabaseError, "Missing or unsupported ORDER BY clause");
 }
 
 }  // namespace
