@@ -29,7 +29,8 @@ class TAsaSession : public TVeluneSession {
   const vcl::TClass& ClassType() const override { return Class(); }
 
   // Where to connect. A ";" or a zero character in the engine name or in one of the base's login settings is
-  // refused when the value is used. A relative `LoginDatabase` is resolved in the library's folder.
+  // refused when the value is used, and so is a character that Windows-1252 lacks in any of these. A relative
+  // `LoginDatabase` is resolved in the library's folder.
 
   /// When blank, the engine is named after the database file.
   const std::string& GetLoginEngineName() const { return FLoginEngineName; }

@@ -9,7 +9,14 @@ namespace {
 
 constexpr std::string_view kSeparator = ";";
 
+/// Else the character would travel as "?", and different passwords or files would become the same one.
+void RequireAnsi(TAsaSession& session, std::string_view property, std::string_view value) {
+  if (!win::TryToAnsi(value))
+    session.RaiseLastError(ExceptionClass<EAsaException>, vcl::Format(ZEL_ERR_NOT_ANSI, {property}), 0);
+}
+
 void RequireSingleValue(TAsaSession& session, std::string_view property, std::string_view value) {
+  RequireAnsi(session, property, value);
   if (value.find(kSeparator) != std::string_view::npos || value.find('\0') != std::string_view::npos)
     session.RaiseLastError(ExceptionClass<EAsaException>, vcl::Format(ZELASA_ERR_LOGIN_SETTING, {property}),
                            0);
@@ -28,6 +35,8 @@ TAsaConnectionStrings::TAsaConnectionStrings(TAsaSession& session)
   RequireSingleValue(session, "LoginEngineName", session.GetLoginEngineName());
   RequireSingleValue(session, "LoginDatabase", session.GetLoginDatabase());
   RequireSingleValue(session, "DatabaseName", session.GetDatabaseName());
+  RequireAnsi(session, "ClientParams", FClient);
+  RequireAnsi(session, "ServerParams", FServer);
 
   const std::string prefix = ZelExtractFilePrefix(session.GetLoginDatabase());
   FEngine = Piece("eng", session.GetLoginEngineName());

@@ -11,7 +11,7 @@ class TAsaSession;
 /// The parameter strings that the client library takes, made from a session's settings as they are now.
 class TAsaConnectionStrings {
  public:
-  /// Raises, through the session, for a login setting that would add parameters or cut the string short.
+  /// Raises, through the session, for a setting that would add parameters or not arrive as it is.
   explicit TAsaConnectionStrings(TAsaSession& session);
 
   win::AnsiString GetEngineParam() const { return Join({FEngine}); }

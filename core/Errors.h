@@ -42,6 +42,10 @@ inline constexpr std::string_view ZEL_ERR_PARAM_NOT_FOUND = "Host variable \"%s\
 inline constexpr std::string_view ZEL_ERR_BLOB_REQUIRED = "Field \"%s\" is not a blob";
 inline constexpr std::string_view ZEL_ERR_BLOB_STREAM_INVALID = "Not a valid stream parameter";
 inline constexpr std::string_view ZEL_ERR_BLOB_PICTURE_INVALID = "Not a valid picture parameter";
+inline constexpr std::string_view ZEL_ERR_NOT_ANSI =
+    "%s must not contain a character that Windows-1252 lacks";
+inline constexpr std::string_view ZEL_ERR_STMT_NOT_ANSI =
+    "The statement contains a character that Windows-1252 lacks; pass such text as a parameter";
 inline constexpr std::string_view ZEL_TXT_FALSE = "False";
 inline constexpr std::string_view ZEL_TXT_TRUE = "True";
 inline constexpr std::string_view ZEL_ERR_LIB_PATH_NOT_FOUND = "Could not find database library path";

@@ -156,7 +156,8 @@ void TVeluneSession::InternalInvalidateQueries() { ForEachQuery(&TVeluneSQL::Int
 
 void TVeluneSession::StartTransaction() {
   if (FInTransaction) RaiseLastError(ExceptionClass<EVeluneException>, ZEL_ERR_SESS_TRANS_ACTIVE, 0);
-  InternalCommit(FWantExceptions);
+  // The connect that follows would end the transaction unnoticed, and each change would commit by itself.
+  InternalCommit(FWantExceptions || !GetConnected());
   FInTransaction = true;
 }
 

@@ -52,7 +52,8 @@ class TVeluneSession : public vcl::TComponent {
 
   // Transactions.
 
-  /// Commits what is pending; statements then don't commit until `Commit` or `Rollback`.
+  /// Commits what is pending; statements then don't commit until `Commit` or `Rollback`. Without a
+  /// connection it always raises.
   void StartTransaction();
   void Commit();
   void Rollback();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/SqlExtractors.h"
+#include "core/SqlScanner.h"
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/Scope.h"
 #include "platform/rtl/Text.h"
@@ -14,6 +15,22 @@ namespace {
 
 constexpr int kLargestFetchCount = 1000;
 constexpr int kLargestBlobSize = 32763;
+
+/// Whether nothing but a comment would lose a character. A "?" in its place is other data, or a placeholder.
+bool TravelsAsAnsi(std::string_view sql) {
+  if (win::IsAscii(sql)) return true;
+  std::string code;
+  for (char quote = 0; !sql.empty();) {
+    const std::size_t comment = quote ? 0 : CommentLength(sql);
+    if (comment == 0) code += sql[0];
+    if (sql[0] == quote)
+      quote = 0;
+    else if (!quote && (sql[0] == '\'' || sql[0] == '"'))
+      quote = sql[0];
+    sql.remove_prefix(std::max<std::size_t>(comment, 1));
+  }
+  return win::TryToAnsi(code).has_value();
+}
 
 }  // namespace
 
@@ -78,6 +95,7 @@ void TVeluneSQL::SetBlobSize(int value) {
 win::AnsiString TVeluneSQL::StatementToOem(std::string_view sql) {
   win::AnsiString text = win::ToAnsi(sql);
   Session().FLastStatement = sql;
+  if (!TravelsAsAnsi(sql)) RaiseMisuse(ZEL_ERR_STMT_NOT_ANSI);
   Session().TranslateChar(text, true);
   return text;
 }

@@ -114,6 +114,9 @@ void TVeluneSQL::SetFieldValue(const vcl::Variant& field, const vcl::Variant& va
   RequireWritable();
   const TVeluneFieldDef& def = RequireField(field);
   if (value.IsNull()) return ClearColumn(def, true);
+  const bool isAnsiColumn = def.GetDataType() == vtString || def.GetDataType() == vtMemo;
+  if (isAnsiColumn && value.IsString() && !win::TryToAnsi(value.ToString()))
+    RaiseMisuse(vcl::Format(ZEL_ERR_NOT_ANSI, {def.GetName()}));
   PutFieldData(def.In(GetCurrBuffer()), def.GetDataType(), value, BlobOf(def).get());
   PutNullIndicator(FCurrNullsBuffer, def.GetFieldNo(), false);
 }

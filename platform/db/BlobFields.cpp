@@ -39,7 +39,7 @@ void TBlobField::SaveToFile(const std::string& fileName) const {
 
 std::string TBlobField::GetAsString() const { return win::FromAnsi(AnsiOf(GetAsBytes())); }
 
-void TBlobField::SetAsString(std::string_view value) { SetAsBytes(BytesOf(win::ToAnsi(value))); }
+void TBlobField::SetAsString(std::string_view value) { SetAsBytes(BytesOf(AnsiValue(value))); }
 
 TBytes TBlobField::GetAsBytes() const { return OpenToRead()->ReadAll(); }
 

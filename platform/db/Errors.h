@@ -29,6 +29,8 @@ inline constexpr std::string_view SDataSetOpen = "Cannot perform this operation 
 inline constexpr std::string_view SDataSetReadOnly = "Cannot modify a read-only dataset";
 inline constexpr std::string_view SDuplicateFieldName = "Duplicate field name '%s'";
 inline constexpr std::string_view SFieldAccessError = "Cannot access field '%s' as type %s";
+inline constexpr std::string_view SFieldNotAnsi =
+    "Field '%s' cannot hold a character that Windows-1252 lacks";
 inline constexpr std::string_view SFieldNotFound = "Field '%s' not found";
 inline constexpr std::string_view SFieldReadOnly = "Field '%s' cannot be modified";
 inline constexpr std::string_view SFieldRequired = "Field '%s' must have a value";

@@ -164,6 +164,12 @@ TDataSet& TField::RequireDataSet() const {
 
 void TField::RaiseInvalidValue() const { DatabaseErrorFmt(SFieldValueError, {GetDisplayName()}); }
 
+win::AnsiString TField::AnsiValue(std::string_view value) const {
+  if (std::optional<win::AnsiString> ansi = win::TryToAnsi(value)) return std::move(*ansi);
+  if (IsEditState(RequireDataSet().GetState())) DatabaseErrorFmt(SFieldNotAnsi, {GetDisplayName()});
+  return win::ToAnsi(value);
+}
+
 void TField::RaiseAccessError(std::string_view typeName) const {
   DatabaseErrorFmt(SFieldAccessError, {GetDisplayName(), typeName});
 }

@@ -83,7 +83,8 @@ class TField : public TComponent {
   void SetLookupResultField(std::string_view name);
 
   // Typed access. Null reads as zero, false or empty. A type that the field has no conversion for, and a
-  // value that doesn't fit, raise `EDatabaseError` and leave the record as it was.
+  // value that doesn't fit, raise `EDatabaseError` and leave the record as it was; but a text or bytes that
+  // are too long are cut.
 
   bool IsNull() const { return !GetData({}); }
   virtual void Clear() { SetData({}); }
@@ -141,6 +142,8 @@ class TField : public TComponent {
   ByteSpan ReadData() const;
   TDataSet& RequireDataSet() const;
   [[noreturn]] void RaiseInvalidValue() const;
+  /// A character that ANSI lacks raises in an edit. In a search key or a calculated value it becomes "?".
+  win::AnsiString AnsiValue(std::string_view value) const;
 
   /// What `convert` answers; its error is reported as an invalid value for this field.
   auto Converted(auto convert) const {

@@ -32,7 +32,7 @@ std::string TStringField::GetAsString() const {
 }
 
 void TStringField::SetAsString(std::string_view value) {
-  win::AnsiString text = win::ToAnsi(value);
+  win::AnsiString text = AnsiValue(value);
   if (FTransliterate) RequireDataSet().Translate(text, true);
   SetData(Padded(BytesOf(text), GetSize(), GetDataSize()));
 }
@@ -72,7 +72,7 @@ void TWideStringField::SetAsString(std::string_view value) {
 
 std::string TBytesField::GetAsString() const { return win::FromAnsi(AnsiOf(ReadData())); }
 
-void TBytesField::SetAsString(std::string_view value) { SetAsBytes(BytesOf(win::ToAnsi(value))); }
+void TBytesField::SetAsString(std::string_view value) { SetAsBytes(BytesOf(AnsiValue(value))); }
 
 TBytes TBytesField::GetAsBytes() const {
   const ByteView data = ReadData();

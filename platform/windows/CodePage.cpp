@@ -90,6 +90,12 @@ AnsiString ToAnsi(std::string_view text) {
   return result;
 }
 
+std::optional<AnsiString> TryToAnsi(std::string_view text) {
+  AnsiString ansi = ToAnsi(text);
+  if (std::ranges::count(ansi, '?') != std::ranges::count(text, '?')) return std::nullopt;
+  return ansi;
+}
+
 std::string FromAnsi(AnsiView text) {
   if (IsAscii({text.data(), text.size()})) return {text.data(), text.size()};
   std::string result(text.size() * 3, '\0');

@@ -2,6 +2,7 @@
 
 /// 8-bit text. ANSI is Windows-1252 and OEM is code page 850; everywhere else, `std::string` is UTF-8.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ bool IsAscii(std::string_view bytes);
 
 /// A character that ANSI lacks becomes one "?".
 AnsiString ToAnsi(std::string_view text);
+/// Nothing when a character would be lost.
+std::optional<AnsiString> TryToAnsi(std::string_view text);
 
 /// Every one of the 256 bytes gives a character that `ToAnsi` turns back into it.
 std::string FromAnsi(AnsiView text);

@@ -124,7 +124,7 @@ TEST(AsaConnect, BuildsItsStringFromTheSettingsThatAreNotBlank) {
   }
 }
 
-TEST(AsaConnect, RefusesALoginSettingThatWouldAddParameters) {
+TEST(AsaConnect, RefusesALoginSettingThatWouldAddParametersOrLoseCharacters) {
   const std::pair<std::string, void (TAsaSession::*)(std::string_view)> settings[] = {
       {"LoginUser", &TAsaSession::SetLoginUser},
       {"LoginPassword", &TAsaSession::SetLoginPassword},
@@ -132,7 +132,7 @@ TEST(AsaConnect, RefusesALoginSettingThatWouldAddParameters) {
       {"LoginDatabase", &TAsaSession::SetLoginDatabase}};
   const ClientSpy spy;
   for (const auto& [name, set] : settings) {
-    for (const std::string& value : {"secret;start=evil"s, "secret\0x"s}) {
+    for (const std::string& value : {"secret;start=evil"s, "secret\0x"s, "secretΩ"s}) {
       TAsaSession session;
       session.SetLibraryFile(spy.File());
       session.SetServerType(stServer);
@@ -143,7 +143,17 @@ TEST(AsaConnect, RefusesALoginSettingThatWouldAddParameters) {
       EXPECT_THAT(session.GetLastError(), testing::Not(testing::HasSubstr("secret")));
     }
   }
+  TAsaSession session;
+  session.SetLibraryFile(spy.File());
+  session.SetClientParams("pwd=Ω");
+  EXPECT_RAISES(session.Open(), EAsaException, "ClientParams");
   EXPECT_THAT(spy.Calls(), IsEmpty());
+}
+
+TEST_F(AsaSession, StartsNoTransactionBeforeItConnects) {
+  session.SetWantExceptions(false);
+  EXPECT_RAISES(session.StartTransaction(), EAsaException, "Not connected");
+  EXPECT_FALSE(session.GetInTransaction());
 }
 
 TEST_F(AsaSession, ConnectsInTheLibrarysFolderAndHoldsTheWorkgroupMutex) {

@@ -145,6 +145,20 @@ TEST_F(SqlValues, AValueIsCutToItsColumnAndLeavesNothingOfTheOneBefore) {
   EXPECT_FALSE(sql.IsDirty());
 }
 
+TEST_F(SqlValues, TextThatWouldTurnIntoQuestionMarksIsRefused) {
+  db.Run("create table texts(short varchar(9), memo long varchar, wide nvarchar(9))");
+  for (const char* values : {"('Ω')", "('-- Ω')", "(/* ' */ Ω)"})
+    EXPECT_RAISES(sql.Execute(std::string("insert into texts(wide) values ") + values), EVeluneException,
+                  "pass such text as a parameter");
+  ASSERT_TRUE(sql.Execute("insert into texts(wide) /* Ω's */ values ('€?') -- Ω"));
+  EXPECT_EQ(db.Value("select group_concat(wide) from texts").ToString(), "€?");
+
+  ASSERT_TRUE(sql.OpenWrite("select * from texts"));
+  for (const char* column : {"short", "memo"})
+    EXPECT_RAISES(sql.SetFieldValue(column, "Ω"), EVeluneException, column);
+  EXPECT_FALSE(sql.IsDirty());
+}
+
 TEST_F(SqlValues, ValuesGoToTheInputsInOrderAndStayBoundWhileTheirTypesStay) {
   db.Run("create table t(a varchar(20), b integer, c integer)");
   ASSERT_TRUE(sql.PrepareExecute("insert into t values (:first, :second, :third)"));

@@ -155,6 +155,14 @@ TEST_F(DatasetEdit, SyncInsertsEndsOnTheNewRowWhereverItSorts) {
   }
 }
 
+TEST_F(DatasetEdit, AnEightBitFieldRefusesTextThatItCannotHold) {
+  OpenToEdit();
+  ds.Edit();
+  for (const char* name : {"name", "note"})
+    EXPECT_RAISES(Field(name).SetAsString("Ω"), vcl::EDatabaseError, name);
+  EXPECT_FALSE(ds.GetModified());
+}
+
 TEST_F(DatasetEdit, ADateTimeOutOfRangeRaisesAndOldValuesAreNeverNull) {
   db.Run("create table t(at timestamp, n integer)");
   db.Run("insert into t values ('2011-03-15 18:30:00', null)");
