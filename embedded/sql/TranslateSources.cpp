@@ -59,6 +59,9 @@ void Translator::OneSource(Scope& scope) {
       FReader.Expect(")");
     }
   }
+  // SQLite would take "key" for an alias, and pair every row with every row.
+  if (FReader.Peek().Is("key") && (FReader.Peek(1).Is("join") || FReader.Peek(1).IsAny(kJoinWords)))
+    throw Error(Code::NotSupported, "There is no key join; write join ... on");
   source.name = Alias().value_or(source.name);
   if (FReader.Accept("indexed by")) FReader.ExpectName();
   FReader.Accept("not indexed");

@@ -153,10 +153,9 @@ std::string_view ToText(const Value& value, std::string& buffer) {
 
 std::string_view EncodeAnsi(std::string_view text, std::string& buffer) {
   if (win::IsAscii(text)) return text;
-  const win::AnsiString ansi = win::ToAnsi(text);
-  if (std::ranges::count(ansi, '?') != std::ranges::count(text, '?'))
-    ThrowConversionError(Value::OfText(text), "8-bit text; it needs nchar or nvarchar");
-  return buffer.assign(ansi.data(), ansi.size());
+  const std::optional<win::AnsiString> ansi = win::TryToAnsi(text);
+  if (!ansi) ThrowConversionError(Value::OfText(text), "8-bit text; it needs nchar or nvarchar");
+  return buffer.assign(ansi->data(), ansi->size());
 }
 
 std::string_view DecodeAnsi(std::string_view bytes, std::string& buffer) {
@@ -178,8 +177,9 @@ Value ToComparable(const Value& value, const DataType& type, std::string& buffer
   if (value.kind == Value::Kind::Bytes && type.IsText()) return Value::OfText(ToText(value, buffer));
   if (!value.IsText()) return value;
   if (type.Is(Family::Bytes)) return Value::OfBytes(value.data);
-  const std::optional<Moment> moment = type.Is(Family::Moment) ? Moment::Parse(value.data) : std::nullopt;
-  if (!moment || (!moment->date && type.domain != Domain::Time)) return value;
+  if (!type.Is(Family::Moment)) return value;
+  const std::optional<Moment> moment = Moment::Parse(value.data);
+  if (!moment || (!moment->date && type.domain != Domain::Time)) ThrowConversionError(value, type.ToString());
   // A time of day stays on, as it lies between that date and the next.
   const bool betweenDates = type.domain == Domain::Date && moment->time.count() != 0;
   moment->Format(betweenDates ? Domain::Timestamp : type.domain, buffer);

@@ -29,6 +29,7 @@ std::string_view DecodeAnsi(std::string_view bytes, std::string& buffer);
 Value ToStored(const Value& value, const DataType& type, std::string_view holder, std::string& buffer);
 
 /// The value in the form that compares truly with the stored values of `type`; as it is when it has none.
+/// A text that is no date or time is an error there: as text, "31/12/1999" is later than any day of 2024.
 Value ToComparable(const Value& value, const DataType& type, std::string& buffer);
 
 }  // namespace embedded

@@ -158,6 +158,7 @@ TEST_F(Dialect, RefusesWhatWouldGiveAWrongAnswer) {
            {"pragma page_size; delete from people", Code::Syntax},
            {"select \"nmae\" from people", Code::NotFound},
            {"select * from missing", Code::NotFound},
+           {"select * from people key join sales", Code::NotSupported},
            {"select born + 1 from people", Code::NotSupported},
            {"select 'No. ' + id from people", Code::Conversion},
            {"select cast('x' as date)", Code::Conversion},
@@ -183,6 +184,9 @@ TEST_F(Dialect, DatesAndTimesCompareAsMoments) {
   for (const char* test : {"born = coalesce(?, born)", "(born, id) >= (?, 1)",
                            "? in (select born from people)", "nullif(born, ?) is null"})
     EXPECT_EQ(Select(std::string("select id from people where id = 1 and ") + test, {midnight}), "1") << test;
+  for (const char* test : {"born < '31/12/1999'", "born > '20010101'", "born = '10:00'"})
+    EXPECT_EQ(Select(std::string("select id from people where ") + test), Failed(Code::Conversion)) << test;
+  EXPECT_EQ(Select("select id from people where born like '2001-%' and id = 1"), "1");
 }
 
 TEST_F(Dialect, CharacterColumnsIgnoreCaseAndSortByTheLocale) {
