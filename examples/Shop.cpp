@@ -57,6 +57,10 @@ void TShop::Fill() const {
       item varchar(40),
       quantity integer,
       price decimal(10, 4)))");
+  sql.Execute(R"(create procedure turnover(in buyer integer, out total decimal(10, 2))
+      begin
+        select sum(quantity * price) into total from orders where customer = buyer;
+      end)");
 
   const auto customer = [&](const char* name, const char* city) {
     sql.Execute("insert into customers(name, city) values (?, ?)", {name, city});

@@ -8,6 +8,7 @@
 ///
 ///     customers(id, name, city, notes)
 ///     orders(id, customer, placed, item, quantity, price)
+///     procedure turnover(in buyer, out total)
 class TShop {
  public:
   TShop();

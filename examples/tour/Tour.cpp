@@ -49,6 +49,16 @@ void StoreMemo(TAsaDataset& customers) {
   std::cout << "Note: " << customers.FieldByName("notes").GetAsString() << '\n';
 }
 
+void CallProcedure(TAsaSession& session, TAsaDataset& customers) {
+  TAsaStoredProc turnover;
+  turnover.SetSession(&session);
+  turnover.SetStoredProcName("turnover");
+  turnover.Prepare();  // Finds the parameters.
+  turnover.ParamByName("buyer").SetValue(customers.FieldByName("id").GetValue());
+  turnover.ExecProc();
+  std::cout << "He has bought for " << turnover.ParamByName("total").GetAsFloat() << " in all.\n";
+}
+
 void RollBack(TAsaSession& session, TAsaDataset& customers) {
   session.StartTransaction();
   customers.AppendRecord({vcl::Null, "Dora Lind", "Malmö"});
@@ -90,6 +100,7 @@ int main() try {
   PrintCustomersWithOrders(session, customers);
   LocateAndEdit(customers);
   StoreMemo(customers);
+  CallProcedure(session, customers);
   RollBack(session, customers);
   SendAndReceiveAlert(session);
 } catch (const std::exception& error) {
