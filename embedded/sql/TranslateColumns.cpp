@@ -98,7 +98,7 @@ void Translator::Constraints(Scope& scope, ColumnDefinition* column) {
     } else if (FReader.Accept("set default")) {
       continue;
     } else if (!column) {
-      if (FReader.Peek().Is("primary")) return;
+      if (FReader.Peek().Is("primary") && FReader.Peek(1).Is("key")) return;
       FReader.Skip();
     } else if (FReader.Accept("default")) {
       Default(scope, *column);
@@ -127,6 +127,7 @@ void Translator::Default(Scope& scope, ColumnDefinition& column) {
     FRewriter.Wrap(Since(first), "(", ")");
   } else if (!token.Is("null") && !column.type.Is(Family::Any)) {
     if (token.IsAny("+ -")) FReader.Next();
+    if (FReader.Peek().kind == Token::Kind::HostVariable) FReader.Fail();
     const Token& last = FReader.Next();
     // SQLite takes a name for a text here.
     const bool isName = last.IsName() && !last.IsAny("true false");

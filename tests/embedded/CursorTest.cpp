@@ -1,5 +1,6 @@
 #include <random>
 
+#include "tests/embedded/PlainSqlite.h"
 #include "tests/embedded/Statement.h"
 
 namespace test {
@@ -142,6 +143,22 @@ TEST_F(Cursor, ARowNumberThatHasPassedToAnotherRowIsNotFollowed) {
     EXPECT_EQ(query.Update({"z"}), 0);
     EXPECT_EQ(Select("select a from u where b <> 'x'"), "1");
   }
+}
+
+TEST(PlainFile, ItsTablesWithoutKeysAreWatchedFromTheFirstLogin) {
+  ASSERT_EQ(PlainSqlite("test.db",
+                        "create table u(a int); insert into u values (1);"
+                        "create view broken as select * from gone; create virtual table words using fts4"),
+            "");
+  Client client;
+  client.Open();
+  Statement query(client, "select a from u");
+  query.Open();
+  query.Next();
+  PlainSqlite("test.db", "update u set a = 2");
+  EXPECT_EQ(query.Again(), "2");
+  PlainSqlite("test.db", "delete from u; insert into u values (3)");
+  EXPECT_EQ(query.Delete(), Code::NoRow);
 }
 
 TEST_F(Cursor, AnInsertedRowIsCurrentUntilTheNextFetch) {

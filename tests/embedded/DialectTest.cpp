@@ -154,6 +154,8 @@ TEST_F(Dialect, RefusesWhatWouldGiveAWrongAnswer) {
            {"select if 1 then 2", Code::Syntax},
            {"select 1 2", Code::Syntax},
            {"select $a", Code::Syntax},
+           {"create table u(a int, primary (a))", Code::Syntax},
+           {"create table u(a int default ?)", Code::Syntax},
            {"delete from sales; delete from people", Code::Syntax},
            {"pragma page_size; delete from people", Code::Syntax},
            {"select \"nmae\" from people", Code::NotFound},
