@@ -10,6 +10,7 @@ namespace {
 class DatasetFaults : public test::DatasetFixture, public testing::WithParamInterface<int> {
  protected:
   DatasetFaults() {
+    db.MakeLoginCheap();
     // A blob's change is announced when its stream goes, and an error there is the application's to show.
     vcl::SetApplicationExceptionHandler(
         [this](vcl::TObject*, const std::exception& error) { errors.emplace_back(error.what()); });

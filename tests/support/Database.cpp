@@ -1,5 +1,7 @@
 #include "tests/support/Database.h"
 
+#include <sqlite3.h>
+
 #include <fstream>
 
 #include "asa/ZelAsa.h"
@@ -28,6 +30,17 @@ std::unique_ptr<TAsaSession> Database::Connect(std::string_view libraryFile) con
   if (!libraryFile.empty()) session->SetLibraryFile(libraryFile);
   session->Open();
   return session;
+}
+
+void Database::MakeLoginCheap() const {
+  // `kPassword` after the fewest rounds of SHA-256. No session may write to this table.
+  constexpr char kUpdate[] =
+      "update kestrune_users set password_hash = "
+      "'$5$rounds=1000$salt$rloU6KpfKKm9G.NUT4Kh3.lZ3eQ67D/GrlYTTZlly7.' where user_id = 1";
+  sqlite3* file = nullptr;
+  sqlite3_open(FFile.c_str(), &file);
+  EXPECT_EQ(sqlite3_exec(file, kUpdate, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(file);
+  sqlite3_close(file);
 }
 
 void Database::Run(std::string_view sql, vcl::TOpenArray params) {

@@ -27,6 +27,9 @@ class Database {
   /// A connected session with default settings, through the library file given (see `ClientSpy`), if any.
   std::unique_ptr<kestrune::TAsaSession> Connect(std::string_view libraryFile = {}) const;
 
+  /// For a test that connects hundreds of times: stores the password under a hash that is quick to check.
+  void MakeLoginCheap() const;
+
   // These use a connection of their own, so they see what is committed and nothing else. They raise on
   // errors.
 
