@@ -2,6 +2,7 @@
 
 #include "core/SqlExtractors.h"
 #include "core/Util.h"
+#include "dataset/SqlText.h"
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/Scope.h"
 
@@ -28,7 +29,9 @@ void TVeluneCustomDataset::ExecSQL() {
   vcl::TryFinally([this] { CreateCursor(false); }, [this] { SetDBFlag(dbfExecSQL, false); });
 }
 
-std::string TVeluneCustomDataset::PSGetTableName() const { return ZelGetTableNameFromSQL(FSQL.GetText()); }
+std::string TVeluneCustomDataset::PSGetTableName() const {
+  return ZelGetTableNameFromSQL(TrimSQL(FSQL.GetText()));
+}
 
 std::optional<vcl::TIndexDef> TVeluneCustomDataset::PSGetDefaultOrder() const {
   if (FIndexFields.GetCount() == 0) return {};

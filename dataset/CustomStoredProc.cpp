@@ -84,7 +84,7 @@ void TVeluneCustomStoredProc::CreateParamDesc() {
   // Who may not read the catalogue can still call a procedure without parameters. But a list that broke off
   // must not pass for the whole.
   const bool refused = !catalogue->GetOpened() && GetSession()->GetConnected();
-  Check(refused);
+  if (!refused) VeluneCheckError(catalogue->GetLastError(), catalogue->GetLastErrorCode());
   FParams.CopyExactly(found);
   SetServerParams();
 }

@@ -46,8 +46,7 @@ class TVeluneDataset : public vcl::TDataSet {
   /// The SQL text as it is prepared.
   const std::string& GetText() const { return FText; }
 
-  // Parameters. The list lasts as long as the dataset; a change of the SQL text replaces the parameters in
-  // it.
+  // Parameters. The list lasts as long as the dataset; a change of the SQL text replaces its items.
 
   TVeluneParams& GetParams() { return FParams; }
   void SetParams(const TVeluneParams& params) { SetParamsList(params); }
@@ -307,6 +306,7 @@ class TVeluneDataset : public vcl::TDataSet {
   bool RecordFilter(TVeluneRecord& record);
 
   // DatasetEditing.cpp
+  bool IsBeingEdited(const TVeluneRecord& record) const;
   bool FetchAgain(const TVeluneRecord& record);
   void ChangeRow(TCursorCall change);
   void PutRecord(const TVeluneRecord& record);
@@ -366,7 +366,6 @@ class TVeluneDataset : public vcl::TDataSet {
   /// not when cut: "eb" comes after "éa".
   std::set<int> FSeenSorted;
   bool FIndexedLocate = true;
-  vcl::TLifetime FLifetime;
 };
 
 }  // namespace kestrune

@@ -54,7 +54,7 @@ bool TVeluneDataset::FetchRow(int row) {
 void TVeluneDataset::CopyCursorRow(TVeluneRecord& record) const {
   vcl::CopyBytes(FVeluneSQL->GetCurrBuffer(), record.Row);
   vcl::CopyBytes(FVeluneSQL->GetCurrNullsBuffer(), record.Nulls);
-  std::ranges::fill(record.Blobs, nullptr);
+  record.ClearBlobCache();
   record.Bookmark = {FVeluneSQL->GetRowPos(), vcl::bfCurrent};
   record.Execution = FExecution;
 }

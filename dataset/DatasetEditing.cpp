@@ -12,6 +12,11 @@ bool TVeluneDataset::FetchAgain(const TVeluneRecord& record) {
   return record.Execution == FExecution && FetchRow(record.Bookmark.BookmarkData);
 }
 
+/// Whether `record` is the one that `Edit` was called for.
+bool TVeluneDataset::IsBeingEdited(const TVeluneRecord& record) const {
+  return FOldRecBuf && FOldRecBuf->Bookmark.BookmarkData == record.Bookmark.BookmarkData;
+}
+
 void TVeluneDataset::DoBeforeEdit() {
   FRowChangedMode = false;
   TDataSet::DoBeforeEdit();
@@ -24,7 +29,7 @@ void TVeluneDataset::InternalEdit() {
                       !std::ranges::equal(record.Nulls, FVeluneSQL->GetCurrNullsBuffer());
     if (FRowChangedMode) RaiseRowChanged();
   }
-  std::ranges::fill(record.Blobs, nullptr);
+  record.ClearBlobCache();
   FOldRecBuf = record;
 }
 
@@ -49,7 +54,7 @@ void TVeluneDataset::InternalPost() {
   // After a failure the query runs again only when the edit is cancelled, since a retry needs the row's
   // number.
   FPostFailed = true;
-  if (!FetchAgain(record)) RaiseRowChanged();
+  if (!IsBeingEdited(record) || !FetchAgain(record)) RaiseRowChanged();
   // The statement sends what differs from its old row, which is the server's latest by now.
   vcl::CopyBytes(FOldRecBuf->Row, FVeluneSQL->GetOldBuffer());
   vcl::CopyBytes(FOldRecBuf->Nulls, FVeluneSQL->GetOldNullsBuffer());

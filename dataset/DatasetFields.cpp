@@ -76,19 +76,13 @@ void TVeluneDataset::ClearCalcFields(vcl::TRecordBuffer& buffer) {
 /// The record that the fields stand for in the present state, if any.
 TVeluneRecord* TVeluneDataset::GetActiveRecBuf() {
   switch (GetState()) {
-    case vcl::dsBrowse:
-    case vcl::dsBlockRead: return IsEmpty() ? nullptr : &ActiveRecord();
+    case vcl::dsBrowse: return IsEmpty() ? nullptr : &ActiveRecord();
     case vcl::dsEdit:
-    case vcl::dsInsert:
-    case vcl::dsNewValue: return &ActiveRecord();
+    case vcl::dsInsert: return &ActiveRecord();
     case vcl::dsCalcFields: return &RecordOf(CalcBuffer());
     case vcl::dsFilter: return FFilterBuffer;
-    case vcl::dsOldValue: {
-      // A grid makes other records active while it paints them.
-      const bool isEdited =
-          FOldRecBuf && FOldRecBuf->Bookmark.BookmarkData == ActiveRecord().Bookmark.BookmarkData;
-      return isEdited ? &*FOldRecBuf : &ActiveRecord();
-    }
+    // A grid makes other records active while it paints them.
+    case vcl::dsOldValue: return IsBeingEdited(ActiveRecord()) ? &*FOldRecBuf : &ActiveRecord();
     default: return nullptr;
   }
 }

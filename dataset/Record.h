@@ -2,6 +2,7 @@
 
 /// One record in a dataset's memory.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -29,13 +30,17 @@ struct TVeluneBlobValue {
   vcl::TBytes Bytes;
 };
 
+/// One slot for each blob field; empty until it's used.
+using TVeluneBlobDataArray = std::vector<std::shared_ptr<TVeluneBlobValue>>;
+
 /// A record has everything that its post needs, blobs included, so no move of the cursor can harm an edit.
 struct TVeluneRecord : vcl::TRecordBuffer {
+  void ClearBlobCache() { std::ranges::fill(Blobs, nullptr); }
+
   vcl::TBytes Row;    ///< Packed as the statement's current row.
   vcl::TBytes Nulls;  ///< The statement's null indicators.
   vcl::TBytes CalcFields;
-  std::vector<std::shared_ptr<TVeluneBlobValue>>
-      Blobs;  ///< One slot for each blob field; empty until it's used.
+  TVeluneBlobDataArray Blobs;
   TVeluneBookmark Bookmark;
   /// Which run of the query the row came from; in any other, its number may be another row's.
   std::uint32_t Execution = 0;

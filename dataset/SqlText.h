@@ -12,9 +12,8 @@ class TVeluneParams;
 /// Without the blanks at its end, and then without the semicolons there.
 std::string_view TrimSQL(std::string_view sql);
 
-/// Adds a parameter to `params`, when that is given, for each `:name` or `:"quoted name"`, and turns "::"
-/// into
-/// ":". A name ends only at a blank, a line break, ")", "," or ";", so the name in `:a+1` is "a+1".
+/// Adds a parameter to `params`, when that is given, for each `:name` or `:"quoted name"`, and makes one
+/// colon of two. A name ends only at a blank, a line break, ")", "," or ";", so the name in `:a+1` is "a+1".
 void CreateParams(TVeluneParams* params, std::string& sql);
 
 /// Whether the statement's own ORDER BY begins with just that result column and direction. A qualified name

@@ -50,7 +50,10 @@ void ListNames(TVeluneSession* session, const TNameQuery& query, vcl::TStrings& 
   vcl::TryFinally(
       [&] {
         list.Clear();
-        if (session) AddNames(*session, query, list, datasetClass);
+        if (!session) return;
+        session->OpenSession(nullptr);
+        vcl::TryFinally([&] { AddNames(*session, query, list, datasetClass); },
+                        [&] { session->CloseSession(nullptr); });
       },
       [&] { list.EndUpdate(); });
 }

@@ -47,9 +47,7 @@ const TClass& TDataSet::Class() {
 
 const TClass& TDataSource::Class() {
   static const auto info = DescribeClass<TDataSource, TComponent>("TDataSource", {
-      Property("AutoEdit", &TDataSource::GetAutoEdit, &TDataSource::SetAutoEdit, true),
       Property("DataSet", &TDataSource::GetDataSet, &TDataSource::SetDataSet),
-      Property("Enabled", &TDataSource::GetEnabled, &TDataSource::SetEnabled, true),
       Event("OnStateChange", &TDataSource::OnStateChange),
       Event("OnDataChange", &TDataSource::OnDataChange),
       Event("OnUpdateData", &TDataSource::OnUpdateData),
@@ -68,7 +66,6 @@ const TClass& TField::Class() {
       Property("LookupResultField", &TField::GetLookupResultField, &TField::SetLookupResultField),
       Property("ReadOnly", &TField::GetReadOnly, &TField::SetReadOnly),
       Property("Required", &TField::GetRequired, &TField::SetRequired),
-      Property("Visible", &TField::GetVisible, &TField::SetVisible, true),
       Event("OnChange", &TField::OnChange),
       Event("OnValidate", &TField::OnValidate),
   });

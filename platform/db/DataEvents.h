@@ -6,18 +6,16 @@ namespace vcl {
 
 class TField;
 
-/// The states from `dsSetKey` on are temporary: they say which record the fields read. No link hears of them.
+/// The states from `dsCalcFields` on are temporary: they say which record the fields read. No link hears of
+/// them.
 enum TDataSetState {
   dsInactive,
   dsBrowse,
   dsEdit,
   dsInsert,
-  dsSetKey,
   dsCalcFields,
   dsFilter,
-  dsNewValue,
   dsOldValue,
-  dsBlockRead,
 };
 
 constexpr bool IsEditState(TDataSetState state) { return state == dsEdit || state == dsInsert; }

@@ -158,8 +158,10 @@ void TDataSet::Notify(const TDataSetNotifyEvent& event) {
 }
 
 void TDataSet::DoBeforeScroll() {
+  const TDataSetState state = FState;
   Notify(BeforeScroll);
   CheckActive();
+  if (state == dsBrowse && IsEditState(FState)) CheckBrowseMode();
 }
 
 void TDataSet::DataEvent(TDataEvent event, const TDataEventInfo& info) {

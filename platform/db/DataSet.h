@@ -295,6 +295,9 @@ class TDataSet : public TComponent, public IProviderSupport {
   TRecordBuffer& CalcBuffer() const { return *FCalcBuffer; }
   TRecordBuffer& TempBuffer() const { return *FTempBuffer; }
 
+  /// To watch across a call that runs handlers.
+  TLifetime FLifetime;
+
  private:
   friend class TBlobField;
   friend class TDataLink;
@@ -379,7 +382,6 @@ class TDataSet : public TComponent, public IProviderSupport {
 
   TListeners<TDataSource> FDataSources;
   int FDisableCount = 0;
-  TLifetime FLifetime;
 };
 
 }  // namespace vcl

@@ -10,6 +10,8 @@ void TDataSet::CheckBrowseMode() {
   if (!IsEditState(FState)) return;
   UpdateRecord();
   FModified ? Post() : Cancel();
+  // A handler may have begun another edit, which must not go on in whatever record becomes active next.
+  if (IsEditState(FState)) FModified ? DatabaseError(SDataSetEditing, this) : DropEdit();
   CheckActive();
 }
 

@@ -45,17 +45,12 @@ void TDataSource::Detach() {
   if (FDataSet) std::exchange(FDataSet, nullptr)->FDataSources.Remove(*this);
 }
 
-void TDataSource::SetEnabled(bool enabled) {
-  FEnabled = enabled;
-  UpdateState();
-}
-
 void TDataSource::Edit() {
-  if (FAutoEdit && FState == dsBrowse && FDataSet) FDataSet->Edit();
+  if (FState == dsBrowse && FDataSet) FDataSet->Edit();
 }
 
 void TDataSource::UpdateState() {
-  const TDataSetState state = FEnabled && FDataSet ? FDataSet->GetState() : dsInactive;
+  const TDataSetState state = FDataSet ? FDataSet->GetState() : dsInactive;
   const TDataSetState before = std::exchange(FState, state);
   if (state == before) return;
 

@@ -26,14 +26,9 @@ class TDataSource : public TComponent {
   TDataSet* GetDataSet() const { return FDataSet; }
   /// Raises `SCircularDataLink` for a dataset that has this source as a master, directly or not.
   void SetDataSet(TDataSet* dataSet);
-  /// A source that is not enabled shows its links a closed dataset.
-  bool GetEnabled() const { return FEnabled; }
-  void SetEnabled(bool enabled);
-  bool GetAutoEdit() const { return FAutoEdit; }
-  void SetAutoEdit(bool autoEdit) { FAutoEdit = autoEdit; }
 
   TDataSetState GetState() const { return FState; }
-  /// With `AutoEdit`, puts a dataset that is being browsed into the edit state.
+  /// Puts a dataset that is being browsed into the edit state.
   void Edit();
 
   TNotifyEvent OnStateChange;
@@ -51,8 +46,6 @@ class TDataSource : public TComponent {
   TDataSet* FDataSet = nullptr;
   TListeners<TDataLink> FDataLinks;
   TDataSetState FState = dsInactive;
-  bool FEnabled = true;
-  bool FAutoEdit = true;
   TLifetime FLifetime;
 };
 

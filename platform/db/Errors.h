@@ -23,6 +23,8 @@ inline constexpr std::string_view SCircularDataLink = "Circular datalinks are no
 inline constexpr std::string_view SDataSetBusy =
     "Cannot open or close a dataset that is opening, closing, calculating or filtering";
 inline constexpr std::string_view SDataSetClosed = "Cannot perform this operation on a closed dataset";
+inline constexpr std::string_view SDataSetEditing =
+    "Cannot leave a record that an event handler has begun to edit";
 inline constexpr std::string_view SDataSetEmpty = "Cannot perform this operation on an empty dataset";
 inline constexpr std::string_view SDataSetMissing = "Field '%s' has no dataset";
 inline constexpr std::string_view SDataSetOpen = "Cannot perform this operation on an open dataset";
@@ -41,7 +43,6 @@ inline constexpr std::string_view SInvalidCalcType = "Field '%s' cannot be a cal
 inline constexpr std::string_view SInvalidFieldSize = "Invalid field size";
 inline constexpr std::string_view SLookupInfoError = "Lookup information for field '%s' is incomplete";
 inline constexpr std::string_view SNotEditing = "Dataset not in edit or insert mode";
-inline constexpr std::string_view SParameterNotFound = "Parameter '%s' not found";
 inline constexpr std::string_view SProviderNotSupported = "%s not supported";
 inline constexpr std::string_view SRecordNotFound = "Record not found";
 

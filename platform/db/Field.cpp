@@ -60,11 +60,7 @@ bool TField::GetCanModify() const { return FFieldNo > 0 && !FReadOnly && FDataSe
 
 void TField::SetDisplayLabel(std::string_view label) {
   FDisplayLabel = label;
-  LayoutChanged();
-}
-
-void TField::SetVisible(bool visible) {
-  if (std::exchange(FVisible, visible) != visible) LayoutChanged();
+  if (FDataSet) FDataSet->DataEvent(deLayoutChange);
 }
 
 TDataSet* TField::GetLookupDataSet() const { return static_cast<TDataSet*>(FLookupDataSet.Get()); }
@@ -176,10 +172,6 @@ void TField::RaiseAccessError(std::string_view typeName) const {
 
 void TField::CheckInactive() const {
   if (FDataSet) FDataSet->CheckInactive();
-}
-
-void TField::LayoutChanged() {
-  if (FDataSet) FDataSet->DataEvent(deLayoutChange);
 }
 
 }  // namespace vcl

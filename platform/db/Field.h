@@ -68,8 +68,6 @@ class TField : public TComponent {
   const std::string& GetDisplayName() const { return FDisplayLabel.empty() ? FFieldName : FDisplayLabel; }
   const std::string& GetDisplayLabel() const { return FDisplayLabel; }
   void SetDisplayLabel(std::string_view label);
-  bool GetVisible() const { return FVisible; }
-  void SetVisible(bool visible);
 
   /// A lookup field shows `LookupResultField` of the `LookupDataSet` record whose `LookupKeyFields` equal
   /// this record's `KeyFields`. That dataset is opened with this one.
@@ -159,7 +157,6 @@ class TField : public TComponent {
 
   [[noreturn]] void RaiseAccessError(std::string_view typeName) const;
   void CheckInactive() const;
-  void LayoutChanged();
   void SetLookupText(std::string& property, std::string_view value);
   void CalcLookupValue();
 
@@ -173,7 +170,6 @@ class TField : public TComponent {
   std::size_t FOffset = 0;
   bool FReadOnly = false;
   bool FRequired = false;
-  bool FVisible = true;
 
   TLink<TComponent> FLookupDataSet;
   std::string FKeyFields;

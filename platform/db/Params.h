@@ -31,16 +31,13 @@ class TParams : public TPersistent {
   TPersistent* GetOwner() const override { return FOwner; }
 
   /// Appends a parameter whose value is Null.
-  TParam& CreateParam(TFieldType dataType, std::string_view name, TParamType paramType);
+  TParam& CreateParam(TFieldType dataType, std::string_view name, TParamType paramType) {
+    return FItems.emplace_back(TParam{std::string(name), dataType, paramType});
+  }
   void Clear() { FItems.clear(); }
 
   int GetCount() const { return static_cast<int>(FItems.size()); }
   const std::deque<TParam>& GetItems() const { return FItems; }
-  /// The first of that name, whatever its case; raises `EDatabaseError` when there is none.
-  TParam& ParamByName(std::string_view name);
-
-  /// From another list: copies of its parameters.
-  void Assign(const TPersistent& source) override;
 
  private:
   TPersistent* FOwner;

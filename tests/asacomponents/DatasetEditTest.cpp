@@ -75,6 +75,28 @@ TEST_F(DatasetEdit, ARowThatHasGoneIsNeitherPostedNorDeleted) {
   EXPECT_RAISES(ds.Post(), vcl::EDatabaseError, kRowChanged);
 }
 
+TEST_F(DatasetEdit, ARowThatHasGoneCanBeLeftForItsNeighbours) {
+  OpenToEdit();
+  db.Run("delete from items where id = 2");
+  for (const int step : {1, -1}) {
+    ds.MoveBy(step);
+    EXPECT_RAISES(ds.Edit(), vcl::EDatabaseError, kRowChanged);
+    ds.MoveBy(step);
+    ds.Edit();
+    EXPECT_EQ(Text("id"), step > 0 ? "3" : "1");
+    ds.Cancel();
+  }
+}
+
+TEST_F(DatasetEdit, AnEditThatLostItsRecordChangesNoRow) {
+  EditSecond("qty", 21);
+  ds.Lookup("id", 3, "id");
+  ds.Resync();
+  Field("qty").SetAsInteger(20);
+  EXPECT_RAISES(ds.Post(), vcl::EDatabaseError, kRowChanged);
+  EXPECT_EQ(Stored("qty"), "10 20 30");
+}
+
 TEST_F(DatasetEdit, AFailedMoveToTheRecordChangesNoOtherRow) {
   EditSecond("qty", 21);
   ds.Lookup("id", 3, "name");

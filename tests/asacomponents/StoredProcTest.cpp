@@ -168,6 +168,15 @@ TEST_F(StoredProc, WalksTwoResultSets) {
   EXPECT_EQ(Runs(), 1);
 }
 
+TEST_F(StoredProc, AnOpenDoesNotBringBackTheOutputsOfAnEarlierCall) {
+  CreateReport("(inout n integer)");
+  Proc.ExecProc();
+  Proc.ParamByName("n").SetAsInteger(8);
+  Proc.Open();
+  EXPECT_THAT(Rows(), ElementsAre("a=8", "a=9"));
+  EXPECT_EQ(Proc.ParamByName("n").GetAsInteger(), 8);
+}
+
 TEST_F(StoredProc, AFailedResumeIsNoNormalEnd) {
   CreateReport();
   Proc.Open();
@@ -208,6 +217,7 @@ TEST_F(StoredProc, RefusesWhatItCannotCall) {
 }
 
 TEST_F(StoredProc, EveryFailedRequestEndsInTheResultOrAnError) {
+  Database.MakeLoginCheap();
   Create("procedure", "pair", "(out a integer, out b integer)", "set a = 1; set b = 2;");
   Create("procedure", "late", "(out n integer) result(a integer)", "select 7 as a;");
   const auto run = [&] {

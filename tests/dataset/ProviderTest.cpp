@@ -40,6 +40,9 @@ TEST_F(Provider, LearnsTheTableAndTheOrder) {
   const vcl::TIndexDef order = Support.PSGetDefaultOrder().value();
   EXPECT_EQ(order.Fields, "price;id");
   EXPECT_EQ(order.DescFields, "name");
+
+  Items.GetSQL().SetText("select * from items;");
+  EXPECT_EQ(Support.PSGetTableName(), "items");
 }
 
 TEST_F(Provider, AppliesChangesInATransaction) {
@@ -106,14 +109,15 @@ TEST_F(Provider, ExchangesTextAndParameters) {
   Items.ParamByName("id").SetAsInteger(1);
   Items.ParamByName("id").SetParamType(vptInputOutput);
 
-  vcl::TParams params;
-  params.Assign(*Support.PSGetParams());
-  ASSERT_EQ(params.GetCount(), 3);
-  EXPECT_TRUE(params.ParamByName("price").Value.IsNull());
-  EXPECT_EQ(params.GetItems()[2].Value, vcl::Variant(1));
-  EXPECT_EQ(params.GetItems()[2].ParamType, vcl::ptInputOutput);
+  const std::deque<vcl::TParam> given = Support.PSGetParams()->GetItems();
+  ASSERT_EQ(given.size(), 3);
+  EXPECT_TRUE(given[0].Value.IsNull());
+  EXPECT_EQ(given[2].Value, vcl::Variant(1));
+  EXPECT_EQ(given[2].ParamType, vcl::ptInputOutput);
 
-  params.ParamByName("id").Value = 3;
+  vcl::TParams params;
+  params.CreateParam(vcl::ftUnknown, "price", vcl::ptInput);
+  params.CreateParam(vcl::ftUnknown, "id", vcl::ptInput).Value = 3;
   Support.PSSetParams(params);
   Support.PSSetParams(vcl::TParams());
   Support.PSExecute();

@@ -150,9 +150,7 @@ TEST(DataLink, HearsWhatHappens) {
   data.Open();
   data.Next();
   EXPECT_EQ(heard(), "Active Scrolled ");
-  source.SetAutoEdit(false);
-  EXPECT_FALSE(link.Edit());
-  data.Edit();
+  EXPECT_TRUE(link.Edit());
   data.FieldByName("name").SetAsString("x");
   data.Post();
   EXPECT_EQ(heard(), "Editing Record name Update Editing DataSet ");
@@ -166,9 +164,9 @@ TEST(DataLink, HearsWhatHappens) {
   data.EnableControls();
   EXPECT_EQ(heard(), "Editing DataSet ");
 
-  source.SetEnabled(false);
+  source.SetDataSet(nullptr);
   data.Cancel();
-  source.SetEnabled(true);
+  source.SetDataSet(&data);
   EXPECT_EQ(heard(), "Active Editing Active ");
 
   data.DisableControls();

@@ -78,6 +78,30 @@ TEST(DataSet, AnyHandlerMayDestroyOrCloseIt) {
   }
 }
 
+TEST(DataSet, AnEditThatAHandlerBeginsStaysWithItsRecord) {
+  TMemoryDataSet data(3);
+  data.Open();
+  data.AfterPost = [](TDataSet& self) { self.Append(); };
+  data.Edit();
+  data.GetField(0).SetAsInteger(7);
+  data.First();
+  EXPECT_EQ(data.GetState(), dsBrowse);
+
+  data.AfterPost = nullptr;
+  const auto addTen = [&](TDataSet&) {
+    data.Edit();
+    data.GetField(0).SetAsInteger(data.Id() + 10);
+  };
+  data.BeforeScroll = addTen;
+  data.Next();
+  EXPECT_EQ(data.GetState(), dsBrowse);
+
+  data.AfterPost = addTen;
+  EXPECT_RAISES(data.Next(), EDatabaseError, "begun to edit");
+  EXPECT_EQ(data.Id(), 22);
+  EXPECT_THAT(data.StoredIds(), ElementsAre(17, 12, 3));
+}
+
 TEST(DataSet, KnowsItsEnds) {
   TMemoryDataSet data(3);
   data.Open();
