@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "asa/AsaSession.h"
+#include "platform/rtl/FileName.h"
 #include "platform/rtl/Text.h"
 #include "platform/windows/ExclusiveFile.h"
 

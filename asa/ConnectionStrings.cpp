@@ -2,6 +2,7 @@
 
 #include "asa/AsaSession.h"
 #include "core/Util.h"
+#include "platform/rtl/FileName.h"
 #include "platform/rtl/Text.h"
 
 namespace kestrune {

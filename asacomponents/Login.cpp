@@ -2,6 +2,7 @@
 
 #include "asacomponents/LoginForm.h"
 #include "asacomponents/ZelAsaLg.h"
+#include "platform/rtl/FileName.h"
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/Text.h"
 

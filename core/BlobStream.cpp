@@ -29,7 +29,7 @@ std::int64_t TVeluneBlobStream::GetBlobSize() { return Load() ? std::ssize(FCont
 
 vcl::ByteView TVeluneBlobStream::GetBlobBuf() {
   if (!IsWideMemo()) return FContent;
-  if (!FUtf8) FUtf8 = vcl::FromUtf16Bytes(FContent);
+  if (!FUtf8) FUtf8 = win::FromUtf16(FContent);
   return vcl::BytesOf(*FUtf8);
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/Session.h"
+#include "platform/rtl/FileName.h"
 #include "platform/rtl/Scope.h"
 #include "platform/rtl/Text.h"
 #include "platform/windows/CurrentDirectory.h"

@@ -1,6 +1,7 @@
 /// The Variant conversions that database layers use in their field hooks.
 
 #include "core/Sql.h"
+#include "platform/windows/Unicode.h"
 
 namespace kestrune {
 namespace {
@@ -51,7 +52,7 @@ vcl::Variant TVeluneSQL::StreamToVarByte(const vcl::TMemoryStream* stream) {
 }
 
 std::string TVeluneSQL::StreamToStr(const vcl::TMemoryStream* stream) {
-  return stream ? vcl::FromUtf16Bytes(stream->GetMemory()) : std::string();
+  return stream ? win::FromUtf16(stream->GetMemory()) : std::string();
 }
 
 bool TVeluneSQL::CheckVarType(const vcl::Variant& value, vcl::TVarType type) {

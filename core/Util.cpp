@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/FileName.h"
 #include "platform/rtl/Text.h"
 
 namespace kestrune {

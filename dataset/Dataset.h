@@ -20,6 +20,7 @@
 #include "platform/db/BlobFields.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Params.h"
+#include "platform/rtl/Set.h"
 #include "platform/rtl/Strings.h"
 
 namespace kestrune {

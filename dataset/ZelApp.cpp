@@ -61,7 +61,7 @@ void ListNames(TVeluneSession* session, const TNameQuery& query, vcl::TStrings& 
 }  // namespace
 
 void ZelGetDatabaseNames(vcl::TStrings& list) {
-  vcl::TStringList names;
+  vcl::TStrings names;
   for (const vcl::TForm* form : vcl::Screen().GetForms()) AddSessions(*form, names);
   for (const vcl::TDataModule* module : vcl::Screen().GetDataModules()) AddSessions(*module, names);
   names.Sort();
@@ -69,7 +69,7 @@ void ZelGetDatabaseNames(vcl::TStrings& list) {
 }
 
 TVeluneSession* ZelFindDatabase(std::string_view name) {
-  vcl::TStringList names;
+  vcl::TStrings names;
   ZelGetDatabaseNames(names);
   const std::string wanted = ZelExtractFilePrefix(name);
   for (int i = 0; i < names.GetCount(); ++i)

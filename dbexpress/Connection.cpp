@@ -7,8 +7,8 @@
 #include "dbexpress/HostValues.h"
 #include "dbexpress/MetaData.h"
 #include "dbexpress/ParamsParser.h"
+#include "platform/rtl/FileName.h"
 #include "platform/rtl/Scope.h"
-#include "platform/rtl/Text.h"
 
 namespace kestrune {
 namespace {

@@ -50,7 +50,7 @@ TVeluneParam* TVeluneCustomParamsDlg::SelectedParam() const {
 }
 
 void TVeluneCustomParamsDlg::ShowParamList() {
-  vcl::TStringList aliases;
+  vcl::TStrings aliases;
   for (int i = 0; i < Params().GetCount(); ++i) aliases.Add(Params().GetParam(i).GetAlias());
   lbParamNames.GetItems().Assign(aliases);
 }

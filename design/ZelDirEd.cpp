@@ -1,5 +1,6 @@
 #include "design/ZelDirEd.h"
 
+#include "platform/rtl/FileName.h"
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/Text.h"
 #include "resources/Resources.h"

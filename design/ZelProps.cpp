@@ -5,6 +5,7 @@
 #include "core/Product.h"
 #include "design/ZelDirEd.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/rtl/FileName.h"
 #include "platform/rtl/Text.h"
 
 namespace kestrune {

@@ -17,7 +17,7 @@
 #include <map>
 
 #include "platform/forms/Application.h"
-#include "platform/forms/Screen.h"
+#include "platform/forms/DataModule.h"
 #include "platform/ide/Editors.h"
 #include "platform/ide/Package.h"
 #include "platform/qt/Display.h"

@@ -60,7 +60,7 @@ void TBlobField::SetVarValue(const Variant& value) {
     SetAsString(Converted([&] { return value.ToString(); }));
 }
 
-std::string TWideMemoField::GetAsString() const { return FromUtf16Bytes(GetAsBytes()); }
+std::string TWideMemoField::GetAsString() const { return win::FromUtf16(GetAsBytes()); }
 
 void TWideMemoField::SetAsString(std::string_view value) { SetAsBytes(BytesOf(win::ToUtf16(value))); }
 

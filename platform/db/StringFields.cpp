@@ -62,7 +62,7 @@ std::string TWideStringField::GetAsString() const {
   const ByteView data = ReadData();
   std::size_t end = 0;
   while (end < data.size() && Load<char16_t>(data.subspan(end)) != 0) end += sizeof(char16_t);
-  return FromUtf16Bytes(data.first(end));
+  return win::FromUtf16(data.first(end));
 }
 
 void TWideStringField::SetAsString(std::string_view value) {

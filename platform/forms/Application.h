@@ -22,7 +22,7 @@ class IDisplay {
   ~IDisplay() = default;
 };
 
-/// For the main thread.
+/// The program as its forms know it: where they are shown, and who gives help. For the main thread.
 class TApplication {
  public:
   /// The display is not owned; none takes it away.

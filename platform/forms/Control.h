@@ -26,6 +26,7 @@ std::span<const std::string_view> EnumNames(TAlign);
 std::span<const std::string_view> EnumNames(TColor);
 std::span<const std::string_view> EnumNames(TCursor);
 
+/// Something on a form. Its parent only places it; it is owned as any component is. For the main thread.
 class TControl : public TComponent {
  public:
   ~TControl() override;

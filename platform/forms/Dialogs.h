@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/rtl/Component.h"
+#include "platform/rtl/Set.h"
 
 namespace vcl {
 

@@ -13,7 +13,7 @@ constexpr std::size_t kIndent = 3;
 
 /// Sorted. What cannot be read counts as empty.
 std::vector<std::string> SubfolderNames(const fs::path& folder) {
-  TStringList names;
+  TStrings names;
   std::error_code error;
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
     if (std::error_code ignored; entry->is_directory(ignored)) names.Add(entry->path().filename().string());
@@ -45,7 +45,7 @@ void TDirectoryListBox::SetDirectory(std::string_view directory) {
 }
 
 void TDirectoryListBox::Update() {
-  TStringList lines;
+  TStrings lines;
   FFolders.clear();
   const auto add = [&](std::size_t depth, const std::string& name, const fs::path& folder) {
     lines.Add(std::string(depth * kIndent, ' ') + name);

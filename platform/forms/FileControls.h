@@ -31,19 +31,20 @@ class TDirectoryListBox : public TListBox {
   void SetDirectory(std::string_view directory);
   /// Goes to the drive's root.
   void SetDrive(char drive) { SetDirectory({&drive, 1}); }
-  /// Reads the subfolders again.
-  void Update();
 
   void Open(int index) override;
 
-  /// After each of the four above.
+  /// Whenever it has gone to a folder, also to the same one.
   TNotifyEvent OnChange;
 
  private:
+  void Update();
+
   std::string FDirectory;
   std::vector<std::string> FFolders;  ///< The path of each line.
 };
 
+/// Offers the one drive.
 class TDriveComboBox : public TComboBox {
  public:
   TDriveComboBox();

@@ -3,21 +3,11 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/rtl/Component.h"
+#include "platform/forms/DataModule.h"
 
 namespace vcl {
 
 class TForm;
-
-/// A home for components that are not seen. `Screen` lists it for as long as it lives.
-class TDataModule : public TComponent {
- public:
-  TDataModule();
-  ~TDataModule() override;
-
-  static const TClass& Class();
-  const TClass& ClassType() const override { return Class(); }
-};
 
 /// The forms and the data modules that exist in the process, the oldest first. Any thread may make and free
 /// its own; who looks into another thread's must see to it that they stay.

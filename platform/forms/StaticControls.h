@@ -4,6 +4,7 @@
 
 #include "platform/forms/Control.h"
 #include "platform/rtl/Graphics.h"
+#include "platform/rtl/Set.h"
 
 namespace vcl {
 

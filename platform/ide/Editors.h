@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/rtl/Properties.h"
+#include "platform/rtl/Set.h"
 
 namespace vcl {
 
@@ -80,6 +81,7 @@ class TPropertyEditor {
   const TPropInfo& FProperty;
 };
 
+/// Edits a property that is a text.
 class TStringProperty : public TPropertyEditor {
  public:
   using TPropertyEditor::TPropertyEditor;

@@ -17,6 +17,7 @@ struct TBitmapResource {
   ByteView Bitmap;        ///< Device-independent: header, colours and pixels.
 };
 
+/// What a package offers. It, and the bytes that it refers to, live as long as the package.
 struct TPackageInfo {
   std::vector<void (*)()> Units;  ///< The `Register` routine of each unit that has one.
   std::vector<TBitmapResource> Bitmaps;

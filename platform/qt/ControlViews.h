@@ -10,6 +10,7 @@ namespace vcl {
 
 class TFormWindow;
 
+/// A control on the screen.
 struct TControlView {
   QWidget* Widget;
   /// Makes the widget show what is particular to its kind of control.

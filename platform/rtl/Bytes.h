@@ -62,7 +62,4 @@ inline ByteView UpToZero(ByteView bytes) {
   return bytes.empty() ? bytes : bytes.first(strnlen(Utf8Of(bytes).data(), bytes.size()));
 }
 
-/// The text of UTF-16 code units; an odd last byte is left out.
-std::string FromUtf16Bytes(ByteView bytes);
-
 }  // namespace vcl

@@ -34,8 +34,7 @@ TComponent::~TComponent() {
 }
 
 const TClass& TComponent::Class() {
-  static const auto info = DescribeClass<TComponent, TPersistent>(
-      "TComponent", {Property("Tag", &TComponent::GetTag, &TComponent::SetTag)});
+  static const auto info = DescribeClass<TComponent, TPersistent>("TComponent");
   return info;
 }
 
@@ -76,10 +75,7 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
 }
 
 void TComponent::SetDesigning(bool designing) {
-  if (designing)
-    FState.Include(csDesigning);
-  else
-    FState.Exclude(csDesigning);
+  FDesigning = designing;
   for (const auto& component : FComponents) component->SetDesigning(designing);
 }
 
@@ -89,10 +85,10 @@ const std::any* TComponent::FindMethod(std::string_view name) const {
   return nullptr;
 }
 
-void TComponent::Loaded() { FState.Exclude(csLoading); }
+void TComponent::Loaded() { FLoading = false; }
 
 void TComponent::Destroying() {
-  FState.Include(csDestroying);
+  FDestroying = true;
   for (const auto& component : FComponents) component->Destroying();
 }
 

@@ -9,19 +9,10 @@
 #include <vector>
 
 #include "platform/rtl/Object.h"
-#include "platform/rtl/Set.h"
 
 namespace vcl {
 
 class TLinkBase;
-
-enum TComponentStateFlag {
-  csLoading,    ///< From the start of reading a form file until `Loaded`.
-  csReading,    ///< While its own properties are being read.
-  csDesigning,  ///< In a designer.
-  csDestroying,
-};
-using TComponentState = Set<TComponentStateFlag>;
 
 /// An event handler that a form file refers to by name; see `TComponent::PublishMethod`.
 template <class Event>
@@ -43,8 +34,6 @@ class TComponent : public TPersistent {
   const std::string& GetName() const { return FName; }
   /// Raises `EComponentError` for a name that is no identifier or that the owner already has.
   void SetName(std::string_view name);
-  std::intptr_t GetTag() const { return FTag; }
-  void SetTag(std::intptr_t tag) { FTag = tag; }
   std::string GetNamePath() const override { return FName; }
 
   /// Makes a component that this one owns.
@@ -63,11 +52,12 @@ class TComponent : public TPersistent {
   /// The owned component of that name, whatever its case, or none.
   TComponent* FindComponent(std::string_view name) const;
 
-  TComponentState GetComponentState() const { return FState; }
-  bool IsLoading() const { return FState.Contains(csLoading); }
-  bool IsReading() const { return FState.Contains(csReading); }
-  bool IsDesigning() const { return FState.Contains(csDesigning); }
-  bool IsDestroying() const { return FState.Contains(csDestroying); }
+  /// From the start of reading a form file until `Loaded`.
+  bool IsLoading() const { return FLoading; }
+  /// While its own properties are being read.
+  bool IsReading() const { return FReading; }
+  bool IsDesigning() const { return FDesigning; }
+  bool IsDestroying() const { return FDestroying; }
   /// For this component and those it owns.
   void SetDesigning(bool designing);
 
@@ -104,13 +94,16 @@ class TComponent : public TPersistent {
 
   TComponent* FOwner = nullptr;
   std::string FName;
-  std::intptr_t FTag = 0;
-  TComponentState FState;
+  bool FLoading = false;
+  bool FReading = false;
+  bool FDesigning = false;
+  bool FDestroying = false;
   std::vector<std::unique_ptr<TComponent>> FComponents;
   std::vector<TLinkBase*> FLinks;
   std::map<std::string, std::any, std::less<>> FMethods;
 };
 
+/// What a component knows of the links to it; see `TLink`.
 class TLinkBase {
  public:
   TLinkBase(const TLinkBase&) = delete;

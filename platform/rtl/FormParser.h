@@ -35,6 +35,7 @@ struct TBlock {
   std::vector<TBlock> Children;
 };
 
+/// The root's block. A damaged text raises `EReadError` with its line number.
 TBlock Parse(std::string_view text);
 
 /// Raises `EReadError`.

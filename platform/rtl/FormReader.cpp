@@ -117,8 +117,8 @@ class TReader {
   explicit TReader(TComponent& root) : FRoot(root) {}
 
   ~TReader() {
-    for (const TLink<TComponent>& component : FLoading)
-      if (component) component->FState.Exclude(csLoading);
+    for (const TLink<TComponent>& component : FRead)
+      if (component) component->FLoading = false;
     for (; !FCreated.empty(); FCreated.pop_back()) {
       if (!FCreated.back() || FCreated.back()->GetOwner() != &FRoot) continue;
       FCreated.back()->Destroying();
@@ -137,7 +137,7 @@ class TReader {
   }
 
   void Finish() {
-    for (const TLink<TComponent>& component : FLoading)
+    for (const TLink<TComponent>& component : FRead)
       if (component && component.Get() != &FRoot) component->Loaded();
     FRoot.Loaded();
     FCreated.clear();
@@ -151,12 +151,12 @@ class TReader {
 
   void ReadBlock(const TBlock& block, TComponent& component, TComponent* parent) {
     const ScopeExit done([&] {
-      component.FState.Exclude(csReading);
-      if (std::ranges::count(FLoading, &component, &TLink<TComponent>::Get) == 0)
-        FLoading.emplace_back() = &component;
+      component.FReading = false;
+      if (std::ranges::count(FRead, &component, &TLink<TComponent>::Get) == 0)
+        FRead.emplace_back() = &component;
     });
-    component.FState.Include(csLoading);
-    component.FState.Include(csReading);
+    component.FLoading = true;
+    component.FReading = true;
     const std::string& name = block.Name.empty() ? block.ClassName : block.Name;
     if (parent) AtLine(block.Line, name, [&] { component.SetParentComponent(*parent); });
     for (const TAssignment& assignment : block.Assignments) {
@@ -220,7 +220,7 @@ class TReader {
 
   TComponent& FRoot;
   // Links, because a handler that runs during `Loaded` may free a component.
-  std::deque<TLink<TComponent>> FLoading;  ///< In the order in which their blocks end.
+  std::deque<TLink<TComponent>> FRead;  ///< In the order in which their blocks end.
   std::deque<TLink<TComponent>> FCreated;
 
   // Of the text being read.

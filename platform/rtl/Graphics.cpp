@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/rtl/FormFile.h"
 #include "platform/rtl/Properties.h"
 
 namespace vcl {
@@ -45,10 +44,6 @@ std::unique_ptr<TGraphic> GraphicFor(ByteView bytes) {
   return std::make_unique<TMetafile>();
 }
 
-ByteView BytesOfPicture(const TPicture* picture) {
-  return picture && picture->GetGraphic() ? picture->GetGraphic()->GetBytes() : ByteView();
-}
-
 }  // namespace
 
 void TGraphic::LoadFromStream(TStream& stream) {
@@ -86,14 +81,8 @@ void TPicture::LoadFromStream(TStream& stream) {
   FGraphic = graphic->IsEmpty() ? nullptr : std::move(graphic);
 }
 
-void TPicture::SaveToStream(TStream& stream) const { stream.WriteBuffer(BytesOfPicture(this)); }
-
-void TPicture::DefineProperties(TFiler& filer) {
-  const auto* ancestor = dynamic_cast<const TPicture*>(filer.GetAncestor());
-  filer.DefineBinaryProperty(
-      "Data", [this](TStream& stream) { LoadFromStream(stream); },
-      [this](TStream& stream) { SaveToStream(stream); },
-      !std::ranges::equal(BytesOfPicture(this), BytesOfPicture(ancestor)));
+void TPicture::SaveToStream(TStream& stream) const {
+  if (FGraphic) FGraphic->SaveToStream(stream);
 }
 
 }  // namespace vcl

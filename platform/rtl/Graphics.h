@@ -31,16 +31,19 @@ class EInvalidGraphic : public Exception {
   using Exception::Exception;
 };
 
+/// A .bmp file.
 class TBitmap : public TGraphic {
  protected:
   bool IsOwnFormat(ByteView bytes) const override;
 };
 
+/// A .wmf or .emf file.
 class TMetafile : public TGraphic {
  protected:
   bool IsOwnFormat(ByteView bytes) const override;
 };
 
+/// An .ico file.
 class TIcon : public TGraphic {
  protected:
   bool IsOwnFormat(ByteView bytes) const override;
@@ -60,9 +63,6 @@ class TPicture : public TPersistent, public IStreamPersist {
   /// Takes the kind from the bytes.
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) const override;
-
-  /// A form file holds the graphic as `Data`.
-  void DefineProperties(TFiler& filer) override;
 
  private:
   std::unique_ptr<TGraphic> FGraphic;

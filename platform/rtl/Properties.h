@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/rtl/Component.h"
+#include "platform/rtl/Set.h"
 #include "platform/rtl/Variant.h"
 
 namespace vcl {
@@ -45,7 +46,6 @@ struct TValueProp {
 
 /// A reference to another component.
 struct TReferenceProp {
-  const TClass& (*Target)();
   std::function<TComponent*(const TPersistent&)> Get;
   /// Raises `EConvertError` for a component of another class.
   std::function<void(TPersistent&, TComponent*)> Set;
@@ -175,8 +175,7 @@ template <class G, class Result, class S, class Argument, class T = std::remove_
 TPropInfo Property(std::string_view name, Result (G::*getter)() const, void (S::*setter)(Argument),
                    std::type_identity_t<T> defaultValue = {}) {
   if constexpr (std::is_pointer_v<T>) {
-    return {name, TReferenceProp{&std::remove_pointer_t<T>::Class,
-                                 [=](const TPersistent& o) { return (static_cast<const G&>(o).*getter)(); },
+    return {name, TReferenceProp{[=](const TPersistent& o) { return (static_cast<const G&>(o).*getter)(); },
                                  [=](TPersistent& o, TComponent* target) {
                                    auto* typed = dynamic_cast<T>(target);
                                    if (target && !typed) detail::RaiseInvalidPropertyValue();

@@ -35,12 +35,10 @@ TBytes TStream::ReadAll() {
   return bytes;
 }
 
-void TStream::CopyFrom(TStream& source, std::int64_t count) {
+void TStream::CopyFrom(TStream& source) {
   constexpr std::int64_t kPieceSize = 0x10000;
-  if (count == 0) {
-    source.SetPosition(0);
-    count = source.GetSize();
-  }
+  source.SetPosition(0);
+  std::int64_t count = source.GetSize();
   for (TBytes piece; count > 0; count -= std::ssize(piece)) {
     piece.resize(std::min(count, kPieceSize));
     source.ReadBuffer(piece);

@@ -10,6 +10,7 @@ namespace vcl {
 
 enum TSeekOrigin { soBeginning, soCurrent, soEnd };
 
+/// Bytes with a position, which reading and writing move on. For one thread at a time.
 class TStream {
  public:
   TStream() = default;
@@ -34,10 +35,11 @@ class TStream {
 
   /// The whole stream, from its start.
   TBytes ReadAll();
-  /// Writes `count` bytes of `source`; with 0, all of it from its start.
-  void CopyFrom(TStream& source, std::int64_t count = 0);
+  /// Writes all of `source`, from its start.
+  void CopyFrom(TStream& source);
 };
 
+/// Grows as it is written; a gap left by seeking beyond the end is filled with zero bytes.
 class TMemoryStream : public TStream {
  public:
   TMemoryStream() = default;

@@ -23,12 +23,6 @@ const std::string& TStrings::GetString(int index) const {
   return FLines[index];
 }
 
-void TStrings::SetString(int index, std::string_view line) {
-  CheckListIndex(index, GetCount());
-  FLines[index] = line;
-  Changed();
-}
-
 TObject* TStrings::GetObject(int index) const {
   CheckListIndex(index, GetCount());
   return FObjects[index];
@@ -61,21 +55,8 @@ int TStrings::Add(std::string_view line, TObject* object) {
   return index;
 }
 
-void TStrings::Delete(int index) {
-  CheckListIndex(index, GetCount());
-  FLines.erase(FLines.begin() + index);
-  FObjects.erase(FObjects.begin() + index);
-  Changed();
-}
-
 void TStrings::Clear() {
   if (!FLines.empty()) SetText({});
-}
-
-int TStrings::IndexOf(std::string_view line) const {
-  for (int i = 0; i < GetCount(); ++i)
-    if (win::SameText(FLines[i], line)) return i;
-  return -1;
 }
 
 void TStrings::Sort() {

@@ -12,16 +12,11 @@ namespace vcl {
 /// `EListError`. As a published property it is stored as `Strings`.
 class TStrings : public TPersistent {
  public:
-  /// Hold `OnChange` back between them; they nest.
-  void BeginUpdate() { ++FUpdateCount; }
-  void EndUpdate();
-
   static const TClass& Class();
   const TClass& ClassType() const override { return Class(); }
 
   int GetCount() const { return static_cast<int>(FLines.size()); }
   const std::string& GetString(int index) const;
-  void SetString(int index, std::string_view line);
   TObject* GetObject(int index) const;
   const std::vector<std::string>& GetLines() const { return FLines; }
 
@@ -32,15 +27,16 @@ class TStrings : public TPersistent {
 
   /// Appends, and answers the new index.
   int Add(std::string_view line, TObject* object = nullptr);
-  void Delete(int index);
   void Clear();
-  /// The first line that is the same but for case, or -1.
-  int IndexOf(std::string_view line) const;
   /// By the locale, without regard to case; equal lines keep their order.
   void Sort();
 
   /// From another list: its lines and objects.
   void Assign(const TPersistent& source) override;
+
+  /// Hold `OnChange` back between them; they nest.
+  void BeginUpdate() { ++FUpdateCount; }
+  void EndUpdate();
 
   /// After every change, or once at the outermost `EndUpdate` when there was any.
   TNotifyEvent OnChange;
@@ -53,7 +49,5 @@ class TStrings : public TPersistent {
   int FUpdateCount = 0;
   bool FChanged = false;
 };
-
-using TStringList = TStrings;
 
 }  // namespace vcl

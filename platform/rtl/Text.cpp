@@ -10,9 +10,6 @@
 namespace vcl {
 namespace {
 
-constexpr std::size_t npos = std::string_view::npos;
-constexpr std::string_view kFolderSeparators = "/\\";
-
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -28,8 +25,6 @@ std::optional<Number> ParseNumber(std::string_view text) {
   if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
   return number;
 }
-
-bool HasDriveLetter(std::string_view path) { return path.size() >= 2 && IsLetter(path[0]) && path[1] == ':'; }
 
 }  // namespace
 
@@ -62,7 +57,7 @@ std::string_view TrimRight(std::string_view text) {
 std::size_t FindText(std::string_view text, std::string_view part) {
   for (std::size_t start = 0; start + part.size() <= text.size(); ++start)
     if (std::ranges::equal(text.substr(start, part.size()), part, {}, Lower, Lower)) return start;
-  return npos;
+  return std::string_view::npos;
 }
 
 std::string QuotedStr(std::string_view text, char quote) {
@@ -88,32 +83,6 @@ std::string FloatToStr(double value) {
   const auto notation = isPlain ? std::chars_format::fixed : std::chars_format::scientific;
   std::array<char, 32> text{};
   return {text.data(), std::to_chars(text.data(), text.data() + text.size(), value, notation).ptr};
-}
-
-std::string_view ExtractFileDrive(std::string_view path) {
-  if (HasDriveLetter(path)) return path.substr(0, 2);
-  if (!path.starts_with("\\\\")) return {};
-  const std::size_t serverEnd = path.find_first_of(kFolderSeparators, 2);
-  return serverEnd == npos ? path : path.substr(0, path.find_first_of(kFolderSeparators, serverEnd + 1));
-}
-
-std::string_view ExtractFilePath(std::string_view path) {
-  const std::size_t last = path.find_last_of(kFolderSeparators);
-  if (last != npos) return path.substr(0, last + 1);
-  return path.substr(0, HasDriveLetter(path) ? 2 : 0);
-}
-
-std::string_view ExtractFileName(std::string_view path) { return path.substr(ExtractFilePath(path).size()); }
-
-std::string_view RemoveFileExt(std::string_view path) {
-  const std::size_t point = path.rfind('.');
-  return point >= ExtractFilePath(path).size() ? path.substr(0, point) : path;
-}
-
-std::string IncludeTrailingPathDelimiter(std::string_view folder) {
-  std::string result(folder);
-  if (!folder.empty() && kFolderSeparators.find(folder.back()) == npos) result += '/';
-  return result;
 }
 
 }  // namespace vcl

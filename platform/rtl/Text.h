@@ -1,6 +1,6 @@
 #pragma once
 
-/// Formatting, numbers as text, and file names. Numbers are written with a point in every locale.
+/// Formatting, trimming, quoting, and numbers as text. Numbers are written with a point in every locale.
 
 #include <concepts>
 #include <cstdint>
@@ -43,17 +43,5 @@ std::optional<double> TryStrToFloat(std::string_view text);
 
 /// The fewest digits that read back as the same value; with an exponent only below 1e-5 and from 1e15.
 std::string FloatToStr(double value);
-
-// Both "/" and "\" separate folders, and a drive's ":" ends one.
-
-/// "C:" or "\\server\share"; empty when there is none.
-std::string_view ExtractFileDrive(std::string_view path);
-/// The folder with its trailing separator; empty when there is none.
-std::string_view ExtractFilePath(std::string_view path);
-std::string_view ExtractFileName(std::string_view path);
-/// Without the last point of the file's name and what follows it.
-std::string_view RemoveFileExt(std::string_view path);
-/// With a "/" added unless it is empty or ends in a separator.
-std::string IncludeTrailingPathDelimiter(std::string_view folder);
 
 }  // namespace vcl

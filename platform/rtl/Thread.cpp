@@ -1,6 +1,9 @@
 #include "platform/rtl/Thread.h"
 
+#include <condition_variable>
 #include <deque>
+#include <exception>
+#include <mutex>
 
 #include "platform/rtl/Exception.h"
 
@@ -93,27 +96,6 @@ void SetWakeMainThread(std::function<void()> wakeMainThread) {
   const Lock lock(queue.Mutex);
   queue.WakeMainThread = std::move(wakeMainThread);
   if (!queue.Waiting.empty()) Fire(queue.WakeMainThread);
-}
-
-void TEvent::SetEvent() {
-  const Lock lock(FMutex);
-  FSignalled = true;
-  FChanged.notify_all();
-}
-
-void TEvent::ResetEvent() {
-  const Lock lock(FMutex);
-  FSignalled = false;
-}
-
-void TEvent::WaitFor() {
-  Lock lock(FMutex);
-  FChanged.wait(lock, [this] { return FSignalled; });
-}
-
-bool TEvent::WaitFor(std::chrono::milliseconds limit) {
-  Lock lock(FMutex);
-  return FChanged.wait_for(lock, limit, [this] { return FSignalled; });
 }
 
 TThread::~TThread() {

@@ -4,13 +4,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 
+#include "platform/rtl/Event.h"
 #include "platform/rtl/Object.h"
 
 namespace vcl {
@@ -25,22 +23,6 @@ bool CheckSynchronize(std::chrono::milliseconds limit = {});
 /// called, in any thread; it must do no more than post a message that makes the main thread call that. Once
 /// this returns, the hook before is no longer running.
 void SetWakeMainThread(std::function<void()> wakeMainThread);
-
-/// A signal that stays set until it is reset; not set at first. For any thread.
-class TEvent {
- public:
-  void SetEvent();
-  void ResetEvent();
-
-  void WaitFor();
-  /// False when the time ran out.
-  bool WaitFor(std::chrono::milliseconds limit);
-
- private:
-  std::mutex FMutex;
-  std::condition_variable FChanged;
-  bool FSignalled = false;
-};
 
 /// A thread that runs `Execute` once. It is never detached: its owner, in the main thread, may wait for it or
 /// destroy it at any time, also from inside one of its hand-overs or its `OnTerminate`.

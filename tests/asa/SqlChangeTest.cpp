@@ -1,5 +1,6 @@
 /// Positioned changes, blob streams, and the server variables that carry blobs.
 
+#include "platform/windows/Unicode.h"
 #include "tests/asa/SqlFixture.h"
 
 namespace kestrune {
@@ -125,7 +126,7 @@ TEST_F(SqlChange, ABlobIsLoadedOnceInPiecesAndItsSizeKeepsThePosition) {
   };
   EXPECT_THAT(spy.Calls(), ElementsAre(from("0"), from("32765"), from("65530"), from("98295")));
 
-  EXPECT_EQ(vcl::FromUtf16Bytes(sql.GetBlobManager().BlobByName("wide")->ReadAll()), "λόγ");
+  EXPECT_EQ(win::FromUtf16(sql.GetBlobManager().BlobByName("wide")->ReadAll()), "λόγ");
 }
 
 TEST_F(SqlChange, ABlobThatFailsToLoadIsAnError) {

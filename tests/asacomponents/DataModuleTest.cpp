@@ -1,5 +1,5 @@
 #include "asacomponents/ZelAsaDS.h"
-#include "platform/forms/Screen.h"
+#include "platform/forms/DataModule.h"
 #include "platform/rtl/FormFile.h"
 #include "platform/rtl/Properties.h"
 #include "tests/support/Database.h"

@@ -159,10 +159,9 @@ TEST_F(Login, SetsTheLibraryFolderOnlyWhenThereIsNoneAndTheDatabaseHasOne) {
 TEST_F(Login, ARefusedLoginRaisesAndTakesBackOnlyTheLibrarySettings) {
   session.SetLibraryFile(" dblib9.dll ");
   const auto mistype = [](TAsaLoginForm& form) {
-    vcl::TStrings& versions = form.cbVersion.GetItems();
-    EXPECT_EQ(form.cbVersion.GetItemIndex(), versions.IndexOf("SQL Anywhere 9"));
+    EXPECT_EQ(form.cbVersion.GetItems().GetString(form.cbVersion.GetItemIndex()), "SQL Anywhere 9");
     form.btnMore.Click();
-    form.cbVersion.Select(versions.IndexOf("SQL Anywhere 7"));
+    test::Choose(form.cbVersion, "SQL Anywhere 7");
     form.edUserID.Type(Database::kUser);
     form.edPassword.Type("wrong");
     form.btnOK.Click();

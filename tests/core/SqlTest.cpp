@@ -1,4 +1,5 @@
 #include "platform/rtl/Graphics.h"
+#include "platform/windows/Unicode.h"
 #include "tests/core/ListLayer.h"
 #include "tests/support/Testing.h"
 
@@ -222,7 +223,7 @@ TEST_F(CoreSql, AWideMemoMayBeWrittenInPiecesThatEndAnywhere) {
     EXPECT_EQ(blob->GetSize(), 8);
   }
   blob->Clear();
-  EXPECT_EQ(vcl::FromUtf16Bytes(blob->ReadAll()), "stored");
+  EXPECT_EQ(win::FromUtf16(blob->ReadAll()), "stored");
 }
 
 TEST_F(CoreSql, MovesBlobsThroughStreamsAndPictures) {

@@ -1,7 +1,7 @@
 #include "asacomponents/ZelAsaDS.h"
 #include "dataset/ZelApp.h"
+#include "platform/forms/DataModule.h"
 #include "platform/forms/Form.h"
-#include "platform/forms/Screen.h"
 #include "tests/support/ClientSpy.h"
 #include "tests/support/Database.h"
 
@@ -27,7 +27,7 @@ TEST(Catalogue, FindsTheSessionsOfFormsAndDataModules) {
   add(module, "archive.db");
   const TVeluneSession* sales = add(form, R"(c:\data\sales.db)");
 
-  vcl::TStringList names;
+  vcl::TStrings names;
   ZelGetDatabaseNames(names);
   EXPECT_THAT(names.GetLines(), ElementsAre("archive", "sales", "sales", "Stock"));
   EXPECT_EQ(ZelFindDatabase("sales"), sales);
@@ -51,7 +51,7 @@ TEST(Catalogue, ListsTheTablesProceduresAndColumnsOfTwoOwners) {
   session.SetKeepConnection(false);
 
   const vcl::TClass& rows = TAsaDataset::Class();
-  vcl::TStringList list;
+  vcl::TStrings list;
   ZelGetTableNames("shop", true, true, list, rows);
   EXPECT_THAT(list.GetLines(), ElementsAre("clerk.notes", "owner.orders"));
   ZelGetTableNames(database.File(), false, false, list, rows);

@@ -46,7 +46,7 @@ TEST_F(ParamsEditor, TypesFillsNullsAndRenamesOnOk) {
   EditQuery([](TVeluneParamsDlg& dialog) {
     EXPECT_EQ(dialog.GetCaption(), "Orders.TVeluneParams Parameters");
     EXPECT_EQ(dialog.edParamName.GetText() + dialog.edParamValue.GetText(), "id");
-    dialog.cbDataType.Select(dialog.cbDataType.GetItems().IndexOf("vtInteger"));
+    test::Choose(dialog.cbDataType, "vtInteger");
     dialog.edParamValue.Type("42");
     dialog.lbParamNames.Select(1);
     dialog.edParamName.Type("article");
@@ -196,9 +196,9 @@ TEST_F(ParamsEditor, LetsAProcedureWithoutANameBeDeclaredByHand) {
     EXPECT_EQ(Usable(dialog), "lbParamNames btnNew ");
     dialog.btnNew.Click();
     EXPECT_EQ(dialog.cbParamType.GetItemIndex(), -1);
-    dialog.cbParamType.Select(dialog.cbParamType.GetItems().IndexOf("Result"));
+    test::Choose(dialog.cbParamType, "Result");
     EXPECT_EQ(Usable(dialog), "lbParamNames edParamName cbParamType cbDataType btnNew btnDelete ");
-    dialog.cbParamType.Select(dialog.cbParamType.GetItems().IndexOf("Input/Output"));
+    test::Choose(dialog.cbParamType, "Input/Output");
     dialog.edParamValue.Type("x");
     dialog.btnOK.Click();
   });

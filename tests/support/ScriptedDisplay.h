@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -8,10 +9,18 @@
 
 #include "platform/forms/Application.h"
 #include "platform/forms/Dialogs.h"
-#include "platform/forms/Form.h"
+#include "platform/forms/InputControls.h"
 #include "tests/support/Testing.h"
 
 namespace test {
+
+/// The user selects the line that reads so.
+inline void Choose(vcl::TListControl& list, std::string_view line) {
+  const auto& lines = list.GetItems().GetLines();
+  const auto found = std::ranges::find(lines, line);
+  ASSERT_NE(found, lines.end()) << line;
+  list.Select(static_cast<int>(found - lines.begin()));
+}
 
 /// The application's display and exception handler while it lives, with the test in the user's place.
 /// A dialog that was not expected fails the test, and so does one that never came.

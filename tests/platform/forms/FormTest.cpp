@@ -35,7 +35,7 @@ TEST(Form, FiresOnlyAnEditsChangeForWhatCodeSets) {
   form.Colour.SetItemIndex(1);
   form.Sizes.SetItemIndex(2);
   form.Urgent.SetChecked(true);
-  form.Sizes.GetItems().Delete(0);
+  form.Sizes.GetItems().SetText("S\nM");
   EXPECT_THAT(form.Events, ElementsAre("change"));
   EXPECT_EQ(form.Sizes.GetItemIndex(), -1);
 }

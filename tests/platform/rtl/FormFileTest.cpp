@@ -12,7 +12,7 @@ using testing::ElementsAre;
 
 constexpr std::string_view kRoom = R"(object Room: TLamp
   object Desk: TLamp
-    Tag = -9007199254740993
+    Serial = -9007199254740993
     Lit = False
     Watts = 40
     Price = 0.1
@@ -55,7 +55,7 @@ struct TRoom : TLamp {
 TEST(FormFile, ReadsEveryKindOfPropertyAndWritesTheSameText) {
   TRoom room(kRoom);
   TLamp& desk = room["Desk"];
-  EXPECT_EQ(desk.GetTag(), -9007199254740993);
+  EXPECT_EQ(desk.GetSerial(), -9007199254740993);
   EXPECT_FALSE(desk.GetLit());
   EXPECT_EQ(desk.GetPrice(), 0.1);
   EXPECT_EQ(desk.GetLabel(), "Zoë's\r\nlamp");
@@ -102,7 +102,7 @@ TEST(FormFile, LoadedComesAfterAllReadingWithTheRootLast) {
   };
   room.OnLoaded = [&](TObject*) {
     EXPECT_THAT(room.LoadOrder, ElementsAre("Clip", "Desk", "Spare"));
-    EXPECT_TRUE(desk.GetComponentState().IsEmpty());
+    EXPECT_FALSE(desk.IsReading() || desk.IsLoading());
     room.LoadOrder.emplace_back("Room");
   };
   ReadComponent(kRoom, room);
@@ -194,7 +194,7 @@ TEST(FormFile, ADamagedLineIsReportedByItsNumberAndLeavesNothingBehind) {
                 testing::ThrowsMessage<EReadError>(
                     AllOf(testing::HasSubstr("line 3 "), testing::HasSubstr(message))));
     EXPECT_EQ(room.GetComponentCount(), 1);
-    EXPECT_TRUE(room.GetComponentState().IsEmpty());
+    EXPECT_FALSE(room.IsReading() || room.IsLoading());
     EXPECT_TRUE(room.LoadOrder.empty());
   }
 }

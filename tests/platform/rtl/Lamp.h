@@ -17,11 +17,26 @@ inline std::span<const std::string_view> EnumNames(TTint) {
   return kNames;
 }
 
+/// A picture that a form file holds as `Data`.
+class TShade : public vcl::TPicture {
+ public:
+  void DefineProperties(vcl::TFiler& filer) override {
+    const auto bytesOf = [](const TShade* shade) {
+      return shade && shade->GetGraphic() ? shade->GetGraphic()->GetBytes() : vcl::TBytes();
+    };
+    filer.DefineBinaryProperty(
+        "Data", [this](vcl::TStream& stream) { LoadFromStream(stream); },
+        [this](vcl::TStream& stream) { SaveToStream(stream); },
+        bytesOf(this) != bytesOf(dynamic_cast<const TShade*>(filer.GetAncestor())));
+  }
+};
+
 class TLamp : public vcl::TComponent {
  public:
   static const vcl::TClass& Class() {
     static const auto info = vcl::DescribeClass<TLamp, vcl::TComponent>(
         "TLamp", {
+                     vcl::Property("Serial", &TLamp::GetSerial, &TLamp::SetSerial),
                      vcl::Property("Lit", &TLamp::GetLit, &TLamp::SetLit, true),
                      vcl::Property("Watts", &TLamp::GetWatts, &TLamp::SetWatts),
                      vcl::Property("Price", &TLamp::GetPrice, &TLamp::SetPrice),
@@ -37,6 +52,8 @@ class TLamp : public vcl::TComponent {
   }
   const vcl::TClass& ClassType() const override { return Class(); }
 
+  std::int64_t GetSerial() const { return FSerial; }
+  void SetSerial(std::int64_t serial) { FSerial = serial; }
   bool GetLit() const { return FLit; }
   void SetLit(bool lit) { FLit = lit; }
   int GetWatts() const { return FWatts; }
@@ -52,7 +69,7 @@ class TLamp : public vcl::TComponent {
   TLamp* GetNext() const { return FNext.Get(); }
   void SetNext(TLamp* next) { FNext = next; }
   vcl::TStrings& GetNotes() { return FNotes; }
-  vcl::TPicture& GetShade() { return FShade; }
+  TShade& GetShade() { return FShade; }
 
   vcl::TNotifyEvent OnLoaded;
   /// The lamp from which this one hangs.
@@ -75,6 +92,7 @@ class TLamp : public vcl::TComponent {
   void SetParentComponent(TComponent& parent) override { Parent = dynamic_cast<TLamp*>(&parent); }
 
  private:
+  std::int64_t FSerial = 0;
   bool FLit = true;
   int FWatts = 0;
   double FPrice = 0;
@@ -83,7 +101,7 @@ class TLamp : public vcl::TComponent {
   vcl::Set<TTint> FTints;
   vcl::TLink<TLamp> FNext;
   vcl::TStrings FNotes;
-  vcl::TPicture FShade;
+  TShade FShade;
 };
 
 }  // namespace test

@@ -24,7 +24,7 @@ TEST(MemoryStream, FillsGapsWithZerosAndReadsShortAtTheEnd) {
   EXPECT_THROW(stream.Seek(-3, soCurrent), EStreamError);
 }
 
-TEST(FileStream, CopiesAllOrAPartAndReplacesTheOldContent) {
+TEST(FileStream, CopiesAWholeStreamAndReplacesTheOldContent) {
   TBytes bytes(200'001);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::byte>(i % 251);
   TMemoryStream source(bytes);
@@ -32,19 +32,15 @@ TEST(FileStream, CopiesAllOrAPartAndReplacesTheOldContent) {
   TFileStream("data", fmCreate).CopyFrom(source);
   EXPECT_EQ(TFileStream("data", fmOpenRead).ReadAll(), bytes);
 
-  source.SetPosition(7);
-  TFileStream("data", fmCreate).CopyFrom(source, 2);
-  EXPECT_EQ(Utf8Of(TFileStream("data", fmOpenRead).ReadAll()), "\7\10");
+  source.SetSize(2);
+  TFileStream("data", fmCreate).CopyFrom(source);
+  EXPECT_EQ(Utf8Of(TFileStream("data", fmOpenRead).ReadAll()), "\0\1"sv);
 }
 
 TEST(FileStream, NamesTheFileAndTheReasonOfAFailure) {
   EXPECT_RAISES(TFileStream("missing", fmOpenRead), EStreamError, "\"missing\": No such file");
   EXPECT_RAISES(TFileStream(".", fmOpenRead), EStreamError, "Is a directory");
   EXPECT_RAISES(TFileStream("/dev/full", fmCreate).Write(TBytes(1)), EStreamError, "No space left");
-}
-
-TEST(Bytes, AreReadAsUtf16AtAnyAlignment) {
-  EXPECT_EQ(FromUtf16Bytes(BytesOf("-a\0\xAC\x20x"sv).subspan(1)), "a€");
 }
 
 TBytes Image(std::string start) {

@@ -1,4 +1,5 @@
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/FileName.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/Text.h"
 #include "tests/support/Testing.h"
@@ -58,17 +59,16 @@ TEST(Strings, SplitsAtEveryKindOfLineEnd) {
   list.SetText(list.GetString(1));
   EXPECT_EQ(list.GetText(), "b\r\n");
   EXPECT_THROW(list.GetString(1), EListError);
-  EXPECT_THROW(list.Delete(-1), EListError);
+  EXPECT_THROW(list.GetObject(-1), EListError);
 }
 
 TEST(Strings, KeepsObjectsWithTheirLines) {
   TObject first;
   TStrings list;
-  list.SetText("c\nx");
+  list.SetText("c");
   list.Add("B", &first);
   list.Add("b");
   list.Add("a");
-  list.Delete(list.IndexOf("X"));
   list.Sort();
 
   TStrings copy;

@@ -32,7 +32,7 @@ class Thread : public testing::Test {
   Thread() {
     SetApplicationExceptionHandler(
         [this](TObject*, const std::exception& error) { Log.emplace_back(error.what()); });
-    SetWakeMainThread([this] { Woken.SetEvent(); });
+    SetWakeMainThread([this] { ++WakeUps; });
   }
 
   ~Thread() override {
@@ -52,7 +52,7 @@ class Thread : public testing::Test {
   }
 
   std::vector<std::string> Log;
-  TEvent Woken;
+  std::atomic<int> WakeUps = 0;
   std::unique_ptr<TWorker> Worker;
 };
 
@@ -86,12 +86,11 @@ TEST_F(Thread, AnErrorOfAHandOverEndsExecuteAndIsReportedAfterTheNotice) {
 TEST_F(Thread, WaitingDropsItsOwnHandOversOnly) {
   TWorker bystander([&](TWorker& self) { self.Synchronize([&] { Log.emplace_back("bystander"); }); });
   bystander.Start();
-  Woken.WaitFor();
-  Woken.ResetEvent();
+  ASSERT_TRUE(test::Eventually([&] { return WakeUps == 1; }));
   Start([&](TWorker& self) {
     for (int i = 0; i < 2; ++i) EXPECT_FALSE(self.Synchronize([&] { Log.emplace_back("dropped"); }));
   });
-  Woken.WaitFor();
+  ASSERT_TRUE(test::Eventually([&] { return WakeUps == 2; }));
   Worker->WaitFor();
   EXPECT_THAT(Log, IsEmpty());
 
@@ -103,7 +102,7 @@ TEST_F(Thread, WaitingDropsItsOwnHandOversOnly) {
 
 TEST_F(Thread, AWaitWithALimitMayBeRepeatedAndDestructionWithdrawsTheNotice) {
   TEvent proceed;
-  Start([&](TWorker&) { proceed.WaitFor(); });
+  Start([&](TWorker&) { proceed.WaitFor(60s); });
   EXPECT_FALSE(Worker->WaitFor(1ms));
   proceed.SetEvent();
   EXPECT_TRUE(Worker->WaitFor(60s));
@@ -143,14 +142,12 @@ TEST_F(Thread, AnEventLoopThatComesLateIsWokenForWhatIsWaiting) {
   EXPECT_TRUE(woken);
 }
 
-TEST(Event, StaysSetUntilItIsReset) {
+TEST(Event, StaysSet) {
   TEvent event;
   EXPECT_FALSE(event.WaitFor(1ms));
   event.SetEvent();
-  event.WaitFor();
+  EXPECT_TRUE(event.WaitFor(60s));
   EXPECT_TRUE(event.WaitFor(0ms));
-  event.ResetEvent();
-  EXPECT_FALSE(event.WaitFor(0ms));
 }
 
 }  // namespace

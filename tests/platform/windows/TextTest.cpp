@@ -41,6 +41,7 @@ TEST(CodePage, EveryByteSurvivesTextAndOem) {
 TEST(Unicode, ConvertsEveryWidthAndReplacesWhatIsMalformed) {
   EXPECT_EQ(ToUtf16("aä€😀"), u"aä€😀");
   EXPECT_EQ(FromUtf16(u"aä€😀"), "aä€😀");
+  EXPECT_EQ(FromUtf16(std::as_bytes(std::span("-a\0\xAC\x20x", 6)).subspan(1)), "a€");
   EXPECT_EQ(Utf16Length("aä€😀"), 5U);
 
   EXPECT_EQ(ToUtf16("a\xE2\x82"), u"a\uFFFD");
