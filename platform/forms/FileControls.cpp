@@ -61,9 +61,12 @@ void TDirectoryListBox::Update() {
   Fire(OnChange, this);
 }
 
-void TDirectoryListBox::Open(int index) {
+bool TDirectoryListBox::Open(int index) {
   CheckListIndex(index, static_cast<int>(FFolders.size()));
-  if (SetFocus()) SetDirectory(FFolders[index]);
+  if (!SetFocus()) return false;
+  const std::string before = FDirectory;
+  SetDirectory(FFolders[index]);
+  return FDirectory != before;
 }
 
 const TClass& TDriveComboBox::Class() {

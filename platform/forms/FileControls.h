@@ -32,7 +32,7 @@ class TDirectoryListBox : public TListBox {
   /// Goes to the drive's root.
   void SetDrive(char drive) { SetDirectory({&drive, 1}); }
 
-  void Open(int index) override;
+  bool Open(int index) override;
 
   /// Whenever it has gone to a folder, also to the same one.
   TNotifyEvent OnChange;

@@ -98,8 +98,9 @@ class TListBox : public TListControl {
   static const TClass& Class();
   const TClass& ClassType() const override { return Class(); }
 
-  /// The user opens a line, by a double click or the Enter key; in a plain list that only selects it.
-  virtual void Open(int index) { Select(index); }
+  /// The user opens a line, by a double click or the Enter key. False when it leads nowhere, as in a plain
+  /// list; Enter then goes on to the default button.
+  virtual bool Open(int /*index*/) { return false; }
 
  protected:
   void Selected() override { Fire(OnClick, this); }

@@ -28,10 +28,14 @@ void SetColor(QWidget& widget, QPalette::ColorRole role, TColor color) {
   widget.setPalette(palette);
 }
 
-QStringList LinesOf(TListControl& list) {
+/// Refills `widget` only when the lines are no longer those `shown`, as that loses its scroll position.
+void ShowLines(TListControl& list, auto& widget, QStringList& shown) {
   QStringList lines;
   for (const std::string& line : list.GetItems().GetLines()) lines << ToQt(line);
-  return lines;
+  if (lines == shown) return;
+  shown = std::move(lines);
+  widget.clear();
+  widget.addItems(shown);
 }
 
 class TClickableLabel : public QLabel {
@@ -47,6 +51,21 @@ class TClickableLabel : public QLabel {
 
  private:
   std::function<void()> FOnClick;
+};
+
+/// Keeps an Enter key that has opened a line from the form's default button.
+class TOpeningList : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+
+  bool Opened = false;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    Opened = false;
+    QListWidget::keyPressEvent(event);
+    if (Opened) event->accept();
+  }
 };
 
 class TBottomLine : public QWidget {
@@ -146,20 +165,17 @@ TControlView ViewOf(TCheckBox& box, TFormWindow& window) {
 }
 
 TControlView ViewOf(TListBox& list, TFormWindow& window) {
-  auto* widget = new QListWidget(&window);
+  auto* widget = new TOpeningList(&window);
   // The selection, not the current row: Qt gives a list a current row when it merely gets the focus.
   QObject::connect(widget, &QListWidget::itemSelectionChanged, [widget, &list, &window] {
     if (const auto selected = widget->selectedItems(); !selected.isEmpty())
       window.Perform([&] { list.Select(widget->row(selected.first())); });
   });
-  QObject::connect(widget, &QListWidget::activated,
-                   [&](const QModelIndex& line) { window.Perform([&] { list.Open(line.row()); }); });
+  QObject::connect(widget, &QListWidget::activated, [widget, &list, &window](const QModelIndex& line) {
+    window.Perform([&] { widget->Opened = list.Open(line.row()); });
+  });
   return {widget, [widget, &list, shown = QStringList()]() mutable {
-            if (QStringList lines = LinesOf(list); lines != shown) {
-              shown = std::move(lines);
-              widget->clear();
-              widget->addItems(shown);
-            }
+            ShowLines(list, *widget, shown);
             if (list.GetItemIndex() < 0)
               widget->clearSelection();
             else if (QListWidgetItem* item = widget->item(list.GetItemIndex()); !item->isSelected())
@@ -173,11 +189,7 @@ TControlView ViewOf(TComboBox& list, TFormWindow& window) {
   QObject::connect(widget, &QComboBox::activated,
                    [&](int index) { window.Perform([&] { list.Select(index); }); });
   return {widget, [widget, &list, shown = QStringList()]() mutable {
-            if (QStringList lines = LinesOf(list); lines != shown) {
-              shown = std::move(lines);
-              widget->clear();
-              widget->addItems(shown);
-            }
+            ShowLines(list, *widget, shown);
             widget->setCurrentIndex(list.GetItemIndex());
           }};
 }

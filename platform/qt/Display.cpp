@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QSocketNotifier>
 #include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
@@ -16,6 +15,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/qt/FormWindow.h"
 #include "platform/rtl/Thread.h"
+#include "platform/windows/Descriptor.h"
 
 namespace vcl {
 namespace {
@@ -27,31 +27,31 @@ class THandOverPump {
   THandOverPump() {
     QObject::connect(&FNotifier, &QSocketNotifier::activated, [this] {
       eventfd_t count = 0;
-      eventfd_read(FSignal, &count);
+      eventfd_read(FSignal.Get(), &count);
       Guarded([] { CheckSynchronize(); });
     });
-    SetWakeMainThread([signal = FSignal] { eventfd_write(signal, 1); });
+    SetWakeMainThread([signal = FSignal.Get()] { eventfd_write(signal, 1); });
   }
-  ~THandOverPump() {
-    SetWakeMainThread({});
-    FNotifier.setEnabled(false);
-    close(FSignal);
-  }
+  ~THandOverPump() { SetWakeMainThread({}); }
 
  private:
   /// Set from the start, for the work that is waiting already.
-  static int NewSignal() {
-    const int signal = eventfd(1, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (signal < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+  static win::Descriptor NewSignal() {
+    win::Descriptor signal(eventfd(1, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!signal) throw std::system_error(errno, std::generic_category(), "eventfd");
     return signal;
   }
 
-  int FSignal = NewSignal();
-  QSocketNotifier FNotifier{FSignal, QSocketNotifier::Read};
+  win::Descriptor FSignal = NewSignal();
+  QSocketNotifier FNotifier{FSignal.Get(), QSocketNotifier::Read};
 };
 
+/// The parent of a new dialog, which would otherwise open behind a form that stays on top.
+QWidget* FrontDialog() { return QApplication::activeModalWidget(); }
+
 void ShowException(TObject* /*sender*/, const std::exception& error) {
-  QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), ToQt(error.what()));
+  QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), ToQt(error.what()),
+                  QMessageBox::Ok, FrontDialog());
   box.setTextFormat(Qt::PlainText);  // A server's message may quote anything, markup too.
   box.exec();
 }
@@ -75,10 +75,10 @@ class TQtDisplay final : public QObject, public IDisplay {
     SetApplicationExceptionHandler(std::move(FFormerHandler));
   }
 
-  void RunModal(TForm& form) override { TFormWindow(form).Run(); }
+  void RunModal(TForm& form) override { TFormWindow(form, FrontDialog()).Run(); }
 
   std::optional<std::string> ChooseFile(const TOpenDialog& dialog) override {
-    QFileDialog chooser;
+    QFileDialog chooser(FrontDialog());
     chooser.setNameFilters(NameFilters(dialog.GetFilter()));
     if (dialog.GetOptions().Contains(ofFileMustExist)) chooser.setFileMode(QFileDialog::ExistingFile);
     if (!dialog.GetFileName().empty()) {

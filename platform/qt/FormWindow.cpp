@@ -21,7 +21,8 @@ QSizeF LayoutUnit(const QFontMetricsF& font) {
 
 }  // namespace
 
-TFormWindow::TFormWindow(TForm& form) : FForm(form), FUnit(LayoutUnit(QFontMetricsF(font()))) {
+TFormWindow::TFormWindow(TForm& form, QWidget* parent)
+    : QDialog(parent), FForm(form), FUnit(LayoutUnit(QFontMetricsF(font()))) {
   setObjectName(ToQt(form.GetName()));
   setWindowFlag(Qt::WindowStaysOnTopHint, form.GetFormStyle() == fsStayOnTop);
   FFocusWatch =

@@ -13,7 +13,7 @@ namespace vcl {
 /// every change the widgets are made to match them. Each widget has its control's name as its object name.
 class TFormWindow : public QDialog {
  public:
-  explicit TFormWindow(TForm& form);
+  TFormWindow(TForm& form, QWidget* parent);
   ~TFormWindow() override;
 
   /// Modally, until the form has a modal result or the window is closed.

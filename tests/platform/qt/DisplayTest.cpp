@@ -136,7 +136,7 @@ TEST_F(QtDisplay, ShowsAHandlersExceptionInAMessageBoxAndKeepsTheFormOpen) {
   EXPECT_EQ(shown, "<b>Refused</b>");
 }
 
-TEST_F(QtDisplay, OpensAFolderOnADoubleClick) {
+TEST_F(QtDisplay, OpensAFolderOnADoubleClickOrEnterAndAcceptsTheOpenOneOnEnter) {
   std::filesystem::create_directories("data/inner");
   auto& folders = form.Create<TDirectoryListBox>();
   folders.SetName("Folders");
@@ -147,10 +147,36 @@ TEST_F(QtDisplay, OpensAFolderOnADoubleClick) {
     auto& list = Find<QListWidget>(window, "Folders");
     ClickLine(list, list.count() - 1, true);
     EXPECT_EQ(list.item(list.count() - 1)->text().trimmed(), "inner");
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(window.isVisible());
+    Press(Qt::Key_Return);
+  });
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_EQ(folders.GetDirectory(), PathOf("data/inner"));
+}
+
+TEST_F(QtDisplay, PutsEveryKindOfDialogInFrontOfTheFormThatOpensIt) {
+  const std::function<void(TObject*)> openers[] = {
+      [](TObject*) { TOpenDialog().Execute(); },
+      [](TObject*) { SampleForm().ShowModal(); },
+      [](TObject*) { throw Exception("Refused"); },
+  };
+  form.SetFormStyle(fsStayOnTop);
+  InNextWindow([&](QWidget& window) {
+    for (const auto& open : openers) {
+      const QWindow* behind = nullptr;
+      InNextWindow([&](QWidget& dialog) {
+        behind = dialog.windowHandle()->transientParent();
+        dialog.close();
+      });
+      form.Aside.OnClick = open;
+      Click(Find(window, "Aside"));
+      EXPECT_EQ(behind, window.windowHandle());
+    }
     window.close();
   });
   form.ShowModal();
-  EXPECT_EQ(folders.GetDirectory(), PathOf("data"));
 }
 
 TEST_F(QtDisplay, ChoosesAFile) {
