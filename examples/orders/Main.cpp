@@ -30,7 +30,7 @@ bool LogIn(TAsaSession& session) {
 class TOrdersWindow : public QWidget {
  public:
   explicit TOrdersWindow(TAsaSession& session) {
-    Open(FCustomers, FCustomerSource, session, "select id, name, city from customers order by name");
+    Open(FCustomers, FCustomerSource, session, "select id, name, city from customers order by id");
     FOrders.SetDataSource(&FCustomerSource);
     Open(FOrders, FOrderSource, session,
          "select id, placed, item, quantity, price from orders where customer = :id order by id");
@@ -44,10 +44,8 @@ class TOrdersWindow : public QWidget {
     rows->addWidget(new TDataGrid(FOrderSource));
     auto* buttons = new QDialogButtonBox;
     rows->addWidget(buttons);
-    connect(buttons->addButton("&Post", QDialogButtonBox::ActionRole), &QPushButton::clicked,
-            [this] { Post(); });
-    connect(buttons->addButton("&Undo", QDialogButtonBox::ActionRole), &QPushButton::clicked,
-            [this] { Undo(); });
+    AddButton(*buttons, "&Post", [this] { Post(); });
+    AddButton(*buttons, "&Undo", [this] { Undo(); });
   }
 
  private:
@@ -58,6 +56,14 @@ class TOrdersWindow : public QWidget {
     dataset.Open();
     dataset.FieldByName("id").SetReadOnly(true);
     source.SetDataSet(&dataset);
+  }
+
+  static void AddButton(QDialogButtonBox& buttons, const char* caption, const std::function<void()>& action) {
+    QPushButton* button = buttons.addButton(caption, QDialogButtonBox::ActionRole);
+    connect(button, &QPushButton::clicked, [button, action] {
+      button->setFocus();  // Ends the editing of a cell, which the accelerator alone does not.
+      action();
+    });
   }
 
   bool Post() {

@@ -43,8 +43,9 @@ void Browse(QWidget& window) {
 
   TypeInCell(orders, 0, kItem, "Cocoa");
   Click(undo);
-  TypeInCell(orders, 1, kQuantity, "12");
-  Click(post);
+  ClickCell(orders, 1, kQuantity);
+  Type("12");
+  post.click();  // As its accelerator does, with the cell still being edited.
   InNextWindow([](QWidget& box) {
     EXPECT_THAT(dynamic_cast<QMessageBox&>(box).text().toStdString(), HasSubstr("Invalid value"));
     Press(Qt::Key_Return);
