@@ -14,6 +14,7 @@ ls moved/lib*/libdbexpzel.so
 cmake -S "$1/tests/package/user" -B build "-DEXAMPLES=$1/examples" "-DCMAKE_PREFIX_PATH=$folder/moved" "${@:3}"
 cmake --build build
 build/linked_driver
+if [[ $* == *-DWITH_QT=1* ]]; then build/qt_user -platform offscreen; fi
 [[ $(build/first/first) == $'Assam\nSencha' ]]
 [[ $(build/first/first) == $'Assam\nAssam\nSencha\nSencha' ]]
 [[ $(ldd build/first/first) != *"$2"* ]]
