@@ -28,8 +28,8 @@ void TAsaStoredProcNameProperty::GetValues(const std::function<void(std::string_
   TAsaDataset procedures;
   procedures.SetSession(dynamic_cast<TAsaStoredProc&>(GetFirstComponent()).GetSession());
   procedures.GetSQL().Add(
-      "select user_name, proc_name from sys.sysprocedure, sys.sysuserperms where creator=user_id order by "
-      "1,2");
+      "select user_name, proc_name from sys.sysprocedure, sys.sysuserperms "
+      "where creator=user_id order by 1,2");
   const auto text = [&](std::string_view field) {
     return std::string(vcl::TrimRight(procedures.FieldByName(field).GetAsString()));
   };

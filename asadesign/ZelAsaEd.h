@@ -7,6 +7,7 @@
 
 namespace kestrune {
 
+/// Shows the about box for a `TAsaSession`.
 class TAsaAboutComponentEditor : public TVeluneAboutComponentEditor {
  public:
   using TVeluneAboutComponentEditor::TVeluneAboutComponentEditor;
@@ -37,7 +38,8 @@ class TAsaStoredProcNameProperty : public vcl::TStringProperty {
 };
 
 namespace ZelAsaEd {
+/// Registers these editors, and those of a session's files and folder.
 void Register();
-}
+}  // namespace ZelAsaEd
 
 }  // namespace kestrune

@@ -29,7 +29,8 @@ class TVeluneProcParamsDlg : public TVeluneCustomParamsDlg {
   std::string FStoredProcName;
 };
 
-/// Connects to discover the parameters when the procedure has none yet.
+/// Shows that dialog on a copy, which the procedure takes on OK. Connects to discover the parameters when the
+/// procedure has none yet.
 class TVeluneProcParamsProperty : public vcl::TClassProperty<TVeluneParams> {
  public:
   using TClassProperty::TClassProperty;
@@ -39,7 +40,8 @@ class TVeluneProcParamsProperty : public vcl::TClassProperty<TVeluneParams> {
 };
 
 namespace ZelPrcEd {
+/// For the `Params` of every `TVeluneCustomStoredProc`.
 void Register();
-}
+}  // namespace ZelPrcEd
 
 }  // namespace kestrune

@@ -27,6 +27,7 @@ class TVeluneParamsDlg : public TVeluneCustomParamsDlg {
   TVeluneParams FOrigParams;
 };
 
+/// Shows that dialog, and marks the designer on OK.
 class TVeluneParamsProperty : public vcl::TClassProperty<TVeluneParams> {
  public:
   using TClassProperty::TClassProperty;
@@ -36,7 +37,8 @@ class TVeluneParamsProperty : public vcl::TClassProperty<TVeluneParams> {
 };
 
 namespace ZelPrmEd {
+/// For the `Params` of every `TVeluneCustomDataset`.
 void Register();
-}
+}  // namespace ZelPrmEd
 
 }  // namespace kestrune
