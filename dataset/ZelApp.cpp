@@ -3,6 +3,7 @@
 #include "core/Util.h"
 #include "dataset/CustomDataset.h"
 #include "dataset/SqlText.h"
+#include "platform/forms/DataModule.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Screen.h"
 #include "platform/rtl/Scope.h"

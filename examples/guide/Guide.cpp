@@ -7,7 +7,7 @@
 #include "dataset/ZelApp.h"
 #include "examples/Shop.h"
 #include "platform/db/DB.h"
-#include "platform/forms/Screen.h"
+#include "platform/forms/DataModule.h"
 #include "platform/rtl/FormFile.h"
 
 using namespace kestrune;

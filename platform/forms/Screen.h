@@ -3,10 +3,9 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/forms/DataModule.h"
-
 namespace vcl {
 
+class TDataModule;
 class TForm;
 
 /// The forms and the data modules that exist in the process, the oldest first. Any thread may make and free

@@ -1,3 +1,4 @@
+#include "platform/forms/DataModule.h"
 #include "platform/forms/Screen.h"
 #include "platform/rtl/FormFile.h"
 #include "tests/platform/forms/SampleForm.h"

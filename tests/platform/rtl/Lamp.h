@@ -6,6 +6,7 @@
 #include "platform/rtl/FormFile.h"
 #include "platform/rtl/Graphics.h"
 #include "platform/rtl/Properties.h"
+#include "platform/rtl/Set.h"
 #include "platform/rtl/Strings.h"
 
 namespace test {
