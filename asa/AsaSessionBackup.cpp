@@ -19,7 +19,6 @@ using esql::BackupOp;
 using TPageLength = std::uint16_t;
 
 constexpr std::chrono::seconds kBusyWait(1);
-constexpr char kPendingChangesSuffix[] = "-wal";
 constexpr int kLargestPage = UINT16_MAX - sizeof(TPageLength);
 
 /// What a type of backup does.
@@ -142,9 +141,7 @@ bool TBackup::CopyOpenFile(int file) {
     if (abortBackup) return Fail(ZELASA_ERR_BACKUP_ABORTED);
   }
   if (copy && !copy->Commit()) return Fail(ZELASA_ERR_BACKUP_WRITE);
-  if (file == esql::kLogFile) return FinishLog(copy);
-  // What was still to be written to an older copy would be played into this one.
-  return copy->DeleteSibling(name + kPendingChangesSuffix) || Fail(ZELASA_ERR_BACKUP_WRITE);
+  return file != esql::kLogFile || FinishLog(copy);
 }
 
 bool TBackup::ReadPage(int file, int page) {

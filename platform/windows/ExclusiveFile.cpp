@@ -98,10 +98,6 @@ bool ExclusiveFile::Rename(const std::string& name) {
   return true;
 }
 
-bool ExclusiveFile::DeleteSibling(const std::string& name) const {
-  return unlinkat(FFolder.Get(), name.c_str(), 0) == 0 || errno == ENOENT;
-}
-
 /// The new name is on disk, too, on every file system that can flush a folder.
 bool ExclusiveFile::Move(const std::string& from, const std::string& to) const {
   return renameat(FFolder.Get(), from.c_str(), FFolder.Get(), to.c_str()) == 0 &&

@@ -26,8 +26,6 @@ class ExclusiveFile {
   bool Commit();
   /// After `Commit`: gives it another name in its folder, unless a file has that name.
   bool Rename(const std::string& name);
-  /// Deletes another file of its folder, if that is there.
-  bool DeleteSibling(const std::string& name) const;
 
  private:
   bool MayReplace() const;

@@ -102,6 +102,13 @@ TEST(AsaBackup, IsNotSpoiledByWhatAnOlderCopyLeftBehind) {
   Database database;
   database.Run("create table t as select 7 as n");
   ASSERT_TRUE(database.Connect()->Backup("copy", btFull));
+  TAsaSession restored;
+  database.Configure(restored);
+  restored.SetServerType(stServer);
+  restored.SetLoginEngineName("restored");
+  restored.SetLoginDatabase(PathOf("copy/shop.db"));
+  restored.Open();
+  restored.Close();
   EXPECT_EQ(PlainSqlite("copy/shop.db", "pragma integrity_check"), "ok");
   EXPECT_EQ(PlainSqlite("copy/shop.db", "select n from t"), "7");
 }
