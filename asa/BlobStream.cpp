@@ -23,8 +23,7 @@ std::optional<vcl::TBytes> TAsaBlobStream::InternalLoad() {
                                    descriptor.get(), 0);
       more = client.SqlCode() == esql::Code::Truncated;
       if (!more && client.SqlCode() != esql::Code::Ok) sql.VerifySuccess();
-      const vcl::ByteView piece = CountedBytes(buffer);
-      value.insert(value.end(), piece.begin(), piece.end());
+      vcl::WriteAt(value, value.size(), CountedBytes(buffer));
     }
     return true;
   });

@@ -43,8 +43,7 @@ std::size_t TVeluneBlobStream::Read(vcl::ByteSpan buffer) {
 
 std::size_t TVeluneBlobStream::Write(vcl::ByteView bytes) {
   if (bytes.empty() || FBlobPos < 0) return 0;
-  FContent.resize(std::max(FContent.size(), FBlobPos + bytes.size()));
-  std::ranges::copy(bytes, FContent.begin() + FBlobPos);
+  vcl::WriteAt(FContent, FBlobPos, bytes);
   FBlobPos += std::ssize(bytes);
   FUtf8.reset();
   FHasValue = FIsDirty = true;

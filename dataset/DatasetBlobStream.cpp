@@ -58,9 +58,8 @@ std::size_t TVeluneDatasetBlobStream::Read(vcl::ByteSpan buffer) {
 std::size_t TVeluneDatasetBlobStream::Write(vcl::ByteView bytes) {
   if (bytes.empty() || FPosition < 0) return 0;
   BeginChange(false);
-  vcl::TBytes& value = FValue->Bytes;
-  value.resize(std::max(value.size(), FPosition + bytes.size()));
-  FPosition += vcl::CopyBytes(bytes, vcl::ByteSpan(value).subspan(FPosition));
+  vcl::WriteAt(FValue->Bytes, FPosition, bytes);
+  FPosition += std::ssize(bytes);
   return bytes.size();
 }
 

@@ -1,12 +1,12 @@
 #include "embedded/cursor/RowStore.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
+
+#include "platform/windows/LargeBuffers.h"
 
 namespace embedded {
 namespace {
@@ -32,7 +32,6 @@ constexpr std::size_t kHead = 1 + sizeof(std::int64_t);
 constexpr std::size_t kRowsPerMark = 16;
 constexpr std::size_t kFirstChunk = 4096;
 constexpr std::size_t kChunkGrowth = 8;
-constexpr std::size_t kHugePage = 2 << 20;
 
 template <class T>
 char* Put(char* at, std::uint8_t tag, T value) {
@@ -85,7 +84,7 @@ inline Value Unpack(const char*& at) {
 }
 
 std::align_val_t AlignmentOf(std::size_t size) {
-  return std::align_val_t{size >= kHugePage ? kHugePage : alignof(std::max_align_t)};
+  return std::align_val_t{size >= win::kHugePage ? win::kHugePage : alignof(std::max_align_t)};
 }
 
 }  // namespace
@@ -94,8 +93,7 @@ void RowStore::Release::operator()(char* memory) const { operator delete(memory,
 
 RowStore::Chunk RowStore::Allocate(std::size_t size) {
   Chunk chunk(static_cast<char*>(operator new(size, AlignmentOf(size))), Release{size});
-  // In ordinary pages, the first touch of each is the main cost of a large result.
-  if (size >= kHugePage) madvise(chunk.get(), size, MADV_HUGEPAGE);
+  win::PreferHugePages(chunk.get(), size);
   return chunk;
 }
 
@@ -113,7 +111,7 @@ void RowStore::Reset(std::size_t width) {
 }
 
 void RowStore::AddChunk(std::size_t room) {
-  const std::size_t usual = std::min(FChunks.back().get_deleter().size * kChunkGrowth, kHugePage);
+  const std::size_t usual = std::min(FChunks.back().get_deleter().size * kChunkGrowth, win::kHugePage);
   const std::size_t size = std::max(room, usual);
   char* const start = FChunks.emplace_back(Allocate(size)).get();
   Put(FFree, Tag::Jump, start);

@@ -1,6 +1,9 @@
 #include "embedded/storage/Sqlite.h"
 
 #include <limits>
+#include <utility>
+
+#include "platform/windows/LargeBuffers.h"
 
 namespace embedded {
 namespace {
@@ -23,6 +26,21 @@ std::int32_t ConstraintCode(int extendedResult) {
     case SQLITE_CONSTRAINT_DATATYPE: return Code::Conversion;
     default: return Code::Constraint;
   }
+}
+
+/// SQLite copies a long value into a fresh block whenever it reads or writes one. Its allocator can be
+/// wrapped only before its first use in the process, so a host that came first keeps its own as it is.
+bool PreferHugePagesInSqlite() {
+  static sqlite3_mem_methods own;
+  if (sqlite3_config(SQLITE_CONFIG_GETMALLOC, &own) != SQLITE_OK) return false;
+  sqlite3_mem_methods wrapped = own;
+  wrapped.xMalloc = [](int size) {
+    if (std::cmp_less(size, win::kHugePage)) return own.xMalloc(size);
+    void* block = own.xMalloc(size);
+    win::PreferHugePages(block, size);
+    return block;
+  };
+  return sqlite3_config(SQLITE_CONFIG_MALLOC, &wrapped) == SQLITE_OK;
 }
 
 }  // namespace
@@ -76,6 +94,7 @@ void SqliteStatement::FailStep(int result) {
 }
 
 SqliteDatabase::SqliteDatabase(const std::string& path, int flags) {
+  [[maybe_unused]] static const bool configured = PreferHugePagesInSqlite();
   sqlite3* handle = nullptr;
   const int result =
       sqlite3_open_v2(path.c_str(), &handle, flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, nullptr);

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/windows/LargeBuffers.h"
+
 namespace embedded {
 
 /// A value as SQLite keeps it. It does not own its data. Text is UTF-8; dates and times are text.
@@ -31,7 +33,7 @@ struct Value {
 class OwnedValue {
  public:
   OwnedValue() = default;
-  explicit OwnedValue(const Value& value) : FValue(value), FData(value.data) {}
+  explicit OwnedValue(const Value& value) : FValue(value) { Append(value.data); }
 
   /// Good until this object changes or moves.
   Value Get() const {
@@ -41,7 +43,10 @@ class OwnedValue {
   }
 
   /// Lengthens text or bytes in place.
-  void Append(std::string_view more) { FData += more; }
+  void Append(std::string_view more) {
+    win::Reserve(FData, FData.size() + more.size());
+    FData += more;
+  }
 
  private:
   Value FValue;

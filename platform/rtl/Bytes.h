@@ -42,6 +42,9 @@ inline std::size_t CopyBytes(ByteView source, ByteSpan target) {
   return count;
 }
 
+/// Puts `source` at `position`. The target grows as needed, with zero bytes in any gap.
+void WriteAt(TBytes& target, std::size_t position, ByteView source);
+
 /// The bytes of a string or string view of any width, without a terminator.
 ByteView BytesOf(const auto& text) { return std::as_bytes(std::span(text.data(), text.size())); }
 

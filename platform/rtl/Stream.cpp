@@ -10,6 +10,7 @@
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Text.h"
+#include "platform/windows/LargeBuffers.h"
 
 namespace vcl {
 
@@ -30,7 +31,10 @@ void TStream::WriteBuffer(ByteView bytes) {
 
 TBytes TStream::ReadAll() {
   SetPosition(0);
-  TBytes bytes(GetSize());
+  const std::size_t size = GetSize();
+  TBytes bytes;
+  win::Reserve(bytes, size);
+  bytes.resize(size);
   ReadBuffer(bytes);
   return bytes;
 }
@@ -56,8 +60,7 @@ std::size_t TMemoryStream::Read(ByteSpan buffer) {
 
 std::size_t TMemoryStream::Write(ByteView bytes) {
   if (bytes.empty()) return 0;
-  FBytes.resize(std::max(FBytes.size(), FPosition + bytes.size()));
-  std::memcpy(&FBytes[FPosition], bytes.data(), bytes.size());
+  WriteAt(FBytes, FPosition, bytes);
   FPosition += std::ssize(bytes);
   return bytes.size();
 }
