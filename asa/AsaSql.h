@@ -199,6 +199,11 @@ class TAsaSQL : public TVeluneSQL {
   bool ConvertFetchedBuffers();
   void ShowNoRow();
 
+  // Field values that are not plain numbers or ASCII text.
+  vcl::Variant ConvertFromField(vcl::ByteView bytes, TVeluneFieldTypes type, TVeluneBlobStream* blob);
+  void ConvertToField(vcl::ByteSpan bytes, TVeluneFieldTypes type, const vcl::Variant& value,
+                      TVeluneBlobStream* blob);
+
   // Positioned changes.
   void RequireUpdatable();
   void AcceptModifiedRow();

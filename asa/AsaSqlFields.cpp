@@ -18,7 +18,11 @@ std::span<Byte> IndicatorOf(std::span<Byte> nulls, int fieldNo) {
   return nulls.subspan(fieldNo * sizeof(std::int16_t));
 }
 
-vcl::TBytes CopyOf(vcl::ByteView bytes) { return {bytes.begin(), bytes.end()}; }
+vcl::TBytes CopyOf(vcl::ByteView bytes) {
+  vcl::TBytes copy;
+  vcl::WriteAt(copy, 0, bytes);
+  return copy;
+}
 
 /// Puts `value`, which fits, in place of the first `used` bytes.
 void Replace(vcl::ByteSpan area, std::size_t used, vcl::ByteView value) {
@@ -32,7 +36,10 @@ vcl::ByteView CutTo(vcl::ByteView bytes, std::size_t size) {
 
 /// Cuts the text so that its terminator fits.
 void PutText(vcl::ByteSpan area, vcl::ByteView text) {
-  Replace(area, vcl::UpToZero(area).size(), vcl::UpToZero(CutTo(text, area.size() - 1)));
+  const vcl::ByteView value = vcl::UpToZero(CutTo(text, area.size() - 1));
+  const vcl::ByteSpan rest = area.subspan(value.size());
+  if (rest[0] != std::byte{}) std::memset(rest.data(), 0, vcl::UpToZero(rest).size());
+  vcl::CopyBytes(value, area);
 }
 
 void PutCountedBytes(vcl::ByteSpan area, vcl::ByteView bytes) {
@@ -58,6 +65,20 @@ std::string_view TextOf(const vcl::Variant& value, std::string& converted) {
 }  // namespace
 
 vcl::Variant TAsaSQL::GetFieldData(vcl::ByteView bytes, TVeluneFieldTypes type, TVeluneBlobStream* blob) {
+  switch (type) {
+    case vtInteger: return vcl::Load<std::int32_t>(bytes);
+    case vtInt64: return vcl::Load<std::int64_t>(bytes);
+    case vtFloat:
+    case vtCurrency: return vcl::Load<double>(bytes);
+    case vtString:
+      // ASCII is the same in every code page.
+      if (const std::string_view text = vcl::Utf8Of(vcl::UpToZero(bytes)); win::IsAscii(text)) return text;
+      [[fallthrough]];
+    default: return ConvertFromField(bytes, type, blob);
+  }
+}
+
+vcl::Variant TAsaSQL::ConvertFromField(vcl::ByteView bytes, TVeluneFieldTypes type, TVeluneBlobStream* blob) {
   if (blob && (blob->GetIsDirty() || IsBlobTruncated(blob))) {
     if (!blob->Load()) return vcl::Null;
     bytes = blob->GetBlobBuf();
@@ -66,10 +87,6 @@ vcl::Variant TAsaSQL::GetFieldData(vcl::ByteView bytes, TVeluneFieldTypes type, 
   }
 
   switch (type) {
-    case vtInteger: return vcl::Load<std::int32_t>(bytes);
-    case vtInt64: return vcl::Load<std::int64_t>(bytes);
-    case vtFloat:
-    case vtCurrency: return vcl::Load<double>(bytes);
     case vtDate:
     case vtTime:
     case vtDateTime: return GetAsaTimeStamp(vcl::Load<esql::Tsqldatetime>(bytes));
@@ -86,6 +103,18 @@ vcl::Variant TAsaSQL::GetFieldData(vcl::ByteView bytes, TVeluneFieldTypes type, 
 
 void TAsaSQL::PutFieldData(vcl::ByteSpan bytes, TVeluneFieldTypes type, const vcl::Variant& value,
                            TVeluneBlobStream* blob) {
+  if (const auto* whole = value.GetIf<std::int32_t>(); whole && type == vtInteger)
+    vcl::Store(bytes, *whole);
+  else if (const auto* real = value.GetIf<double>(); real && type == vtFloat)
+    vcl::Store(bytes, *real);
+  else if (const auto* text = value.GetIf<std::string>(); text && type == vtString && win::IsAscii(*text))
+    PutText(bytes, vcl::BytesOf(*text));
+  else
+    ConvertToField(bytes, type, value, blob);
+}
+
+void TAsaSQL::ConvertToField(vcl::ByteSpan bytes, TVeluneFieldTypes type, const vcl::Variant& value,
+                             TVeluneBlobStream* blob) {
   const auto* array = value.GetIf<vcl::TBytes>();
   std::string converted;
   switch (type) {
@@ -102,13 +131,7 @@ void TAsaSQL::PutFieldData(vcl::ByteSpan bytes, TVeluneFieldTypes type, const vc
       break;
     }
     case vtBoolean: bytes[0] = std::byte{SetVarToBoolean(value)}; break;
-    case vtString:
-      // ASCII is the same in every code page, and needs no copy.
-      if (const std::string_view text = TextOf(value, converted); win::IsAscii(text))
-        PutText(bytes, vcl::BytesOf(text));
-      else
-        PutText(bytes, vcl::BytesOf(ToClient(text)));
-      break;
+    case vtString: PutText(bytes, vcl::BytesOf(ToClient(TextOf(value, converted)))); break;
     case vtWideString:
       PutText(bytes, vcl::BytesOf(win::TruncateUtf8(TextOf(value, converted), bytes.size() - 1)));
       break;

@@ -328,7 +328,11 @@ class TVeluneSQL : public vcl::TComponent {
  private:
   friend class TVeluneSession;
 
-  static const TVeluneFieldDef* Find(const TVeluneFieldDefs& defs, const vcl::Variant& designator);
+  static const TVeluneFieldDef* Find(const TVeluneFieldDefs& defs, const vcl::Variant& designator) {
+    const auto* position = designator.GetIf<int>();
+    return position ? defs.GetItem(*position) : Search(defs, designator);
+  }
+  static const TVeluneFieldDef* Search(const TVeluneFieldDefs& defs, const vcl::Variant& designator);
 
   void InternalInvalidateLibrary() { FLibraryProcsDirty = true; }
   void UnprepareRegardless();
@@ -344,7 +348,12 @@ class TVeluneSQL : public vcl::TComponent {
   [[noreturn]] void RaiseMisuse(std::string_view message);
   void RequireOpen();
   void RequireWritable();
-  const TVeluneFieldDef& RequireField(const vcl::Variant& field);
+  const TVeluneFieldDef& RequireField(const vcl::Variant& field) {
+    const TVeluneFieldDef* def = GetField(field);
+    if (!def) RaiseFieldNotFound(field);
+    return *def;
+  }
+  [[noreturn]] void RaiseFieldNotFound(const vcl::Variant& field);
   TVeluneBlobManager::TBlob BlobOf(const TVeluneFieldDef& def) const;
   void WriteBlob(const TVeluneFieldDef& def, TVeluneBlobStream& blob, vcl::ByteView bytes);
   void ClearColumn(const TVeluneFieldDef& def, bool isNull);

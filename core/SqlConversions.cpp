@@ -6,40 +6,38 @@
 namespace kestrune {
 namespace {
 
-template <class T>
-T ConvertOrDefault(const vcl::Variant& value, T (vcl::Variant::*convert)() const) {
-  if (const T* same = value.GetIf<T>()) return *same;
+auto ConvertOrDefault(auto convert) -> decltype(convert()) {
   try {
-    return (value.*convert)();
+    return convert();
   } catch (const vcl::Exception&) {
-    return T{};
+    return {};
   }
 }
 
 }  // namespace
 
 std::string TVeluneSQL::SetVarToStr(const vcl::Variant& value) {
-  return ConvertOrDefault(value, &vcl::Variant::ToString);
+  return ConvertOrDefault([&] { return value.ToString(); });
 }
 
 std::int32_t TVeluneSQL::SetVarToInt(const vcl::Variant& value) {
-  return ConvertOrDefault(value, &vcl::Variant::ToInteger);
+  return ConvertOrDefault([&] { return value.ToInteger(); });
 }
 
 std::int64_t TVeluneSQL::SetVarToInt64(const vcl::Variant& value) {
-  return ConvertOrDefault(value, &vcl::Variant::ToInt64);
+  return ConvertOrDefault([&] { return value.ToInt64(); });
 }
 
 double TVeluneSQL::SetVarToFloat(const vcl::Variant& value) {
-  return ConvertOrDefault(value, &vcl::Variant::ToDouble);
+  return ConvertOrDefault([&] { return value.ToDouble(); });
 }
 
 bool TVeluneSQL::SetVarToBoolean(const vcl::Variant& value) {
-  return ConvertOrDefault(value, &vcl::Variant::ToBoolean);
+  return ConvertOrDefault([&] { return value.ToBoolean(); });
 }
 
 vcl::TDateTime TVeluneSQL::SetVarToDateTime(const vcl::Variant& value) {
-  return ConvertOrDefault(value, &vcl::Variant::ToDateTime);
+  return ConvertOrDefault([&] { return value.ToDateTime(); });
 }
 
 vcl::Variant TVeluneSQL::StrToVarByte(vcl::ByteView bytes) {

@@ -47,18 +47,15 @@ bool TVeluneSQL::MoveTo(int rowPos) {
   return InternalMoveTo(rowPos);
 }
 
-const TVeluneFieldDef* TVeluneSQL::Find(const TVeluneFieldDefs& defs, const vcl::Variant& designator) {
-  if (const auto* position = designator.GetIf<int>()) return defs.GetItem(*position);
+const TVeluneFieldDef* TVeluneSQL::Search(const TVeluneFieldDefs& defs, const vcl::Variant& designator) {
   if (const auto* name = designator.GetIf<std::string>()) return defs.FieldByName(*name);
   if (!designator.IsOrdinal()) return defs.FieldByName(SetVarToStr(designator));
   const double position = designator.ToDouble();
   return position >= 0 && position < defs.GetCount() ? defs.GetItem(static_cast<int>(position)) : nullptr;
 }
 
-const TVeluneFieldDef& TVeluneSQL::RequireField(const vcl::Variant& field) {
-  const TVeluneFieldDef* def = GetField(field);
-  if (!def) RaiseMisuse(vcl::Format(ZEL_ERR_FIELD_NOT_FOUND, {SetVarToStr(field)}));
-  return *def;
+void TVeluneSQL::RaiseFieldNotFound(const vcl::Variant& field) {
+  RaiseMisuse(vcl::Format(ZEL_ERR_FIELD_NOT_FOUND, {SetVarToStr(field)}));
 }
 
 std::string TVeluneSQL::GetFieldName(int fieldNo) const {
@@ -100,7 +97,9 @@ bool TVeluneSQL::IsFieldNull(const vcl::Variant& field) {
 
 vcl::Variant TVeluneSQL::GetFieldValue(const vcl::Variant& field) {
   const TVeluneFieldDef& def = RequireField(field);
-  return GetFieldData(def.In(GetCurrBuffer()), def.GetDataType(), BlobOf(def).get());
+  const vcl::ByteView bytes = def.In(GetCurrBuffer());
+  if (!IsBlobType(def.GetDataType())) return GetFieldData(bytes, def.GetDataType(), nullptr);
+  return GetFieldData(bytes, def.GetDataType(), BlobOf(def).get());
 }
 
 vcl::Variant TVeluneSQL::GetOldValue(const vcl::Variant& field) {

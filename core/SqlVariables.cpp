@@ -14,6 +14,14 @@ int CheckedSize(std::size_t size) {
   return static_cast<int>(size);
 }
 
+/// Spares the commonest values the work of being typed anew at each execution. False decides nothing.
+bool PlainlyFits(const vcl::Variant& value, const TVeluneFieldDef& def) {
+  if (value.GetIf<std::int32_t>()) return def.GetDataType() == vtInteger;
+  if (value.GetIf<double>()) return def.GetDataType() == vtFloat;
+  const auto* text = value.GetIf<std::string>();
+  return text && def.GetDataType() == vtString && std::ssize(*text) < def.GetSize() && win::IsAscii(*text);
+}
+
 }  // namespace
 
 const vcl::Variant ZelEmptyParam = vcl::Null;
@@ -48,6 +56,7 @@ TVeluneSQL::TVariableType TVeluneSQL::InternalGetVariableTypeAndLength(const vcl
 
 bool TVeluneSQL::InternalNeedNewVariables(TValues values, const TVeluneVariableDefs& variables) {
   const auto fits = [this](const vcl::Variant& value, const TVeluneFieldDef& def) {
+    if (PlainlyFits(value, def)) return true;
     const auto [type, length] = InternalGetVariableTypeAndLength(value);
     return type == def.GetDataType() && length == def.GetSize() && !IsBlobType(type);
   };

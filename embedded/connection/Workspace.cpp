@@ -46,6 +46,7 @@ esql::StatementNumber Workspace::Prepare(std::string text, esql::StatementNumber
 
 void Workspace::Drop(esql::StatementNumber number) {
   GetPrepared(number);
+  FLastUsed = FCursors.end();
   std::erase_if(FCursors, [&](const auto& item) { return item.second.statement == number; });
   FStatements[number].reset();
 }
@@ -85,9 +86,9 @@ Outcome Workspace::Execute(Prepared& prepared, esql::Tsqlda* inputs, esql::Tsqld
 void Workspace::Declare(std::string_view cursor, esql::StatementNumber number) {
   GetPrepared(number);
   if (cursor.empty()) throw Error(Code::UnknownCursor, "A cursor needs a name");
-  if (const auto known = FCursors.find(cursor); known != FCursors.end()) {
-    known->second.statement = number;
-    if (known->second.cursor.IsOpen()) known->second.cursor.Close();
+  if (Declared* known = FindDeclared(cursor)) {
+    known->statement = number;
+    if (known->cursor.IsOpen()) known->cursor.Close();
   } else {
     FCursors.emplace(cursor, Declared{number, {FConnection, FVariables}});
   }
@@ -135,12 +136,17 @@ Workspace::Prepared& Workspace::GetPrepared(esql::StatementNumber number) {
   return *FStatements[number];
 }
 
+Workspace::Declared* Workspace::FindDeclared(std::string_view cursor) {
+  if (FLastUsed == FCursors.end() || FLastUsed->first != cursor) FLastUsed = FCursors.find(cursor);
+  return FLastUsed == FCursors.end() ? nullptr : &FLastUsed->second;
+}
+
 Workspace::Declared& Workspace::GetDeclared(std::string_view cursor) {
-  const auto found = FCursors.find(cursor);
-  if (found == FCursors.end())
+  Declared* found = FindDeclared(cursor);
+  if (!found)
     throw Error(Code::UnknownCursor,
                 "No cursor is declared as '" + win::FromAnsi({cursor.data(), cursor.size()}) + "'");
-  return found->second;
+  return *found;
 }
 
 Workspace::Declared& Workspace::GetOpen(std::string_view cursor) {

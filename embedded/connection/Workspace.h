@@ -49,6 +49,9 @@ class Workspace {
     bool misdescribed = false;
   };
 
+  using Cursors = std::map<std::string, Declared, std::less<>>;
+
+  Declared* FindDeclared(std::string_view cursor);
   Prepared& GetPrepared(esql::StatementNumber number);
   Declared& GetDeclared(std::string_view cursor);
   Declared& GetOpen(std::string_view cursor);
@@ -60,7 +63,8 @@ class Workspace {
   Schema FSchema;
   Variables FVariables;
   std::vector<std::unique_ptr<Prepared>> FStatements;  ///< By number; none has 0.
-  std::map<std::string, Declared, std::less<>> FCursors;
+  Cursors FCursors;
+  Cursors::iterator FLastUsed = FCursors.end();  ///< One call after another names the same cursor.
   std::vector<Value> FInputs;
   std::vector<std::string> FInputBuffers;
 };

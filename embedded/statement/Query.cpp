@@ -59,14 +59,23 @@ inline Value Query::ParameterValue(const Execution& execution, std::size_t param
   return ToComparable(value, use.partner.type, FBuffers[parameter]);
 }
 
+inline void Query::Bind(const Execution& execution, std::size_t parameter) {
+  const Parameter& use = FTranslation->parameters[parameter];
+  const int number = static_cast<int>(parameter + 1);
+  if (use.stored && use.variable.empty() &&
+      HasStoredForm(execution.inputs[use.hostVariable], use.partner.type))
+    BindValue(FStatement, number, execution.inputs[use.hostVariable]);
+  else
+    BindValue(FStatement, number, ParameterValue(execution, parameter));
+}
+
 /// Takes the first step, which is the one that finds the schema changed.
 inline bool Query::Start(const Execution& execution) {
   for (int attempt = 1;; ++attempt) {
     const std::size_t parameters = GetTranslation(execution).parameters.size();
     std::size_t bound = 0;
     try {
-      for (; bound < parameters; ++bound)
-        BindValue(FStatement, static_cast<int>(bound + 1), ParameterValue(execution, bound));
+      for (; bound < parameters; ++bound) Bind(execution, bound);
       return FStatement.Step();
     } catch (const Error& error) {
       // A value that did not fit its column may fit the column as it is now.

@@ -24,6 +24,7 @@ class Query {
  private:
   void CompileAnew(const Execution& execution);
   Value ParameterValue(const Execution& execution, std::size_t parameter);
+  void Bind(const Execution& execution, std::size_t parameter);
   bool Start(const Execution& execution);
   void Collect(const Execution& execution, bool atRow, ResultSet& set);
 

@@ -6,6 +6,7 @@
 #include "embedded/values/DataType.h"
 #include "embedded/values/Moment.h"
 #include "embedded/values/Value.h"
+#include "platform/windows/CodePage.h"
 
 namespace embedded {
 
@@ -27,6 +28,19 @@ std::string_view DecodeAnsi(std::string_view bytes, std::string& buffer);
 /// The value as a column or variable of `type` holds it; an error names the `holder`. A decimal is rounded to
 /// its scale, and a date or a time takes its part of a timestamp.
 Value ToStored(const Value& value, const DataType& type, std::string_view holder, std::string& buffer);
+
+/// Whether `ToStored` is sure to give the value as it is. This is much the cheaper call.
+inline bool HasStoredForm(const Value& value, const DataType& type) {
+  switch (const DomainInfo& info = type.Info(); value.kind) {
+    case Value::Kind::Integer:
+      return info.family == Family::Integer && value.integer >= info.least && value.integer <= info.most;
+    case Value::Kind::Real: return info.family == Family::Real && type.domain != Domain::Decimal;
+    case Value::Kind::Text:
+      return type.IsText() && (type.length == 0 || std::ssize(value.data) <= type.length) &&
+             win::IsAscii(value.data);
+    default: return value.IsNull();
+  }
+}
 
 /// The value in the form that compares truly with the stored values of `type`; as it is when it has none.
 /// A text that is no date or time is an error there: as text, "31/12/1999" is later than any day of 2024.

@@ -1,5 +1,6 @@
 #include "embedded/values/HostValues.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -74,6 +75,23 @@ void WriteBytes(const Tsqlvar& entry, std::string_view bytes, const DataType& ty
     DataOf(entry, 1)[win::TruncateUtf8(bytes, entry.sqllen - 1).size()] = '\0';
 }
 
+/// The commonest values, which need no conversion and are known to fit. False when nothing was written.
+bool WriteAsItIs(const Tsqlvar& entry, const Value& value) {
+  const int type = TypeOf(entry);
+  if (type == Type::Int && value.kind == Value::Kind::Integer && std::in_range<std::int32_t>(value.integer)) {
+    Store(entry, static_cast<std::int32_t>(value.integer));
+  } else if (type == Type::Double && value.kind == Value::Kind::Real) {
+    Store(entry, value.real);
+  } else if (type == Type::String && value.IsText() && std::ssize(value.data) < entry.sqllen &&
+             win::IsAscii(value.data)) {
+    *std::ranges::copy(value.data, DataOf(entry, 0)).out = '\0';
+  } else {
+    return false;
+  }
+  entry.SetIndicator(0);
+  return true;
+}
+
 void WriteEntry(const Tsqlvar& entry, const Value& value, const DataType& type, Cutting cutting,
                 std::string& buffer) {
   if (value.IsNull()) {
@@ -108,7 +126,10 @@ std::span<Tsqlvar> EntriesOf(esql::Tsqlda* descriptor, std::size_t count) {
 Value ReadEntry(const Tsqlvar& entry, Variables& variables, std::string& buffer) {
   if (entry.GetIndicator() < 0) return {};
   switch (TypeOf(entry)) {
-    case Type::String: return Value::OfText(DecodeAnsi(LoadText(entry), buffer));
+    case Type::String: {
+      const std::string_view text = LoadText(entry);
+      return Value::OfText(win::IsAscii(text) ? text : DecodeAnsi(text, buffer));
+    }
     case Type::NString: {
       const std::string_view text = LoadText(entry);
       if (!win::IsValidUtf8(text)) throw Error(Code::Conversion, "A Unicode text is not valid UTF-8");
@@ -143,7 +164,8 @@ void WriteRow(std::span<const Tsqlvar> entries, std::span<const Value> row, std:
   std::string buffer;
   std::size_t i = 0;
   try {
-    for (; i < columns.size(); ++i) WriteEntry(entries[i], row[i], columns[i].type, cutting, buffer);
+    for (; i < columns.size(); ++i)
+      if (!WriteAsItIs(entries[i], row[i])) WriteEntry(entries[i], row[i], columns[i].type, cutting, buffer);
   } catch (const Error& error) {
     throw Error(error.GetCode(), columns[i].name + ": " + error.what());
   }

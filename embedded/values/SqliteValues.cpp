@@ -6,7 +6,7 @@ namespace {
 /// SQLite takes a null pointer for NULL.
 const char* DataOf(const Value& value) { return value.data.empty() ? "" : value.data.data(); }
 
-int Bind(sqlite3_stmt* statement, int parameter, const Value& value) {
+inline int Bind(sqlite3_stmt* statement, int parameter, const Value& value) {
   switch (value.kind) {
     case Value::Kind::Integer: return sqlite3_bind_int64(statement, parameter, value.integer);
     case Value::Kind::Real: return sqlite3_bind_double(statement, parameter, value.real);

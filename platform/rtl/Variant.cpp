@@ -129,8 +129,7 @@ bool Variant::IsString() const {
   return std::visit([]<class T>(const T&) { return Text<T>; }, FValue);
 }
 
-std::int32_t Variant::ToInteger() const {
-  if (const auto* held = GetIf<std::int32_t>()) return *held;
+std::int32_t Variant::ConvertToInteger() const {
   const std::int64_t value = ToInt64();
   if (!std::in_range<std::int32_t>(value)) RaiseNoConversion(*this, "a 32-bit integer");
   return static_cast<std::int32_t>(value);
@@ -138,7 +137,7 @@ std::int32_t Variant::ToInteger() const {
 
 std::int64_t Variant::ToInt64() const { return Convert(*this, ToWhole(), "an integer"); }
 
-double Variant::ToDouble() const { return Convert(*this, ToReal(), "a number"); }
+double Variant::ConvertToDouble() const { return Convert(*this, ToReal(), "a number"); }
 
 bool Variant::ToBoolean() const {
   if (IsString()) {
@@ -162,7 +161,7 @@ TDateTime Variant::ToDateTime() const {
   }
 }
 
-std::string Variant::ToString() const {
+std::string Variant::ToString() const& {
   if (const auto* held = GetIf<std::string>()) return *held;
   return Convert(*this, ToText(), "text");
 }

@@ -90,10 +90,13 @@ class Variant {
 
   Variant() = default;
   template <class T>
-  requires kIsAlternative<T, Storage> Variant(T value) : FValue(std::in_place_type<T>, std::move(value)) {}
+  requires kIsAlternative<T, Storage> Variant(const T& value) : FValue(std::in_place_type<T>, value) {}
+  template <class T>
+  requires kIsAlternative<T, Storage> Variant(T&& value)
+      : FValue(std::in_place_type<T>, std::forward<T>(value)) {}
   Variant(long long value) : Variant(static_cast<std::int64_t>(value)) {}
   Variant(const char* text) : Variant(std::string(text)) {}
-  Variant(std::string_view text) : Variant(std::string(text)) {}
+  Variant(std::string_view text) : FValue(std::in_place_type<std::string>, text) {}
 
   TVarType GetType() const;
   bool IsEmpty() const { return GetIf<std::monostate>(); }
@@ -113,18 +116,27 @@ class Variant {
   // Conversions. One that has no answer raises `EVariantError`: Null, an array, a text that is no such value,
   // a number out of range. Empty gives 0 or the empty text; a fraction is rounded; True is 1 and "True".
 
-  std::int32_t ToInteger() const;
+  std::int32_t ToInteger() const {
+    return GetIf<std::int32_t>() ? *GetIf<std::int32_t>() : ConvertToInteger();
+  }
   std::int64_t ToInt64() const;
-  double ToDouble() const;
+  double ToDouble() const { return GetIf<double>() ? *GetIf<double>() : ConvertToDouble(); }
   bool ToBoolean() const;
   TDateTime ToDateTime() const;
   /// Here a byte array converts too: it is read as ANSI text.
-  std::string ToString() const;
+  std::string ToString() const&;
+  std::string ToString() && {
+    auto* held = std::get_if<std::string>(&FValue);
+    return held ? std::move(*held) : ToString();
+  }
 
   /// The same kind and the same value.
   bool operator==(const Variant&) const = default;
 
  private:
+  std::int32_t ConvertToInteger() const;
+  double ConvertToDouble() const;
+
   Storage FValue;
 };
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <stdexcept>
 
 namespace win {
@@ -67,16 +66,6 @@ void Translate(std::span<char> text, std::array<char, 128> OemTables::*table) {
 }
 
 }  // namespace
-
-bool IsAscii(std::string_view bytes) {
-  std::uint64_t bits = 0;
-  for (std::uint64_t word = 0; bytes.size() >= sizeof word; bytes.remove_prefix(sizeof word)) {
-    std::memcpy(&word, bytes.data(), sizeof word);
-    bits |= word;
-  }
-  for (const char c : bytes) bits |= static_cast<std::uint8_t>(c);
-  return (bits & 0x8080808080808080) == 0;
-}
 
 AnsiString ToAnsi(std::string_view text) {
   if (IsAscii(text)) return {text.data(), text.size()};

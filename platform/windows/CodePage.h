@@ -2,6 +2,8 @@
 
 /// 8-bit text. ANSI is Windows-1252 and OEM is code page 850; everywhere else, `std::string` is UTF-8.
 
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,7 +17,24 @@ struct AnsiTraits : std::char_traits<char> {};
 using AnsiString = std::basic_string<char, AnsiTraits>;
 using AnsiView = std::basic_string_view<char, AnsiTraits>;
 
-bool IsAscii(std::string_view bytes);
+inline bool IsAscii(std::string_view bytes) {
+  std::uint64_t bits = 0;
+  const auto add = [&](auto word, std::size_t at) {
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    bits |= word;
+  };
+  // The last word may overlap the one before it.
+  if (bytes.size() >= 8) {
+    for (std::size_t at = 0; at < bytes.size() - 8; at += 8) add(std::uint64_t{}, at);
+    add(std::uint64_t{}, bytes.size() - 8);
+  } else if (bytes.size() >= 4) {
+    add(std::uint32_t{}, 0);
+    add(std::uint32_t{}, bytes.size() - 4);
+  } else {
+    for (const char c : bytes) bits |= static_cast<std::uint8_t>(c);
+  }
+  return (bits & 0x8080808080808080) == 0;
+}
 
 /// A character that ANSI lacks becomes one "?".
 AnsiString ToAnsi(std::string_view text);

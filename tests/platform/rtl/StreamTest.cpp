@@ -17,6 +17,10 @@ TEST(MemoryStream, FillsGapsWithZerosAndReadsShortAtTheEnd) {
   stream.WriteBuffer(BytesOf("B"sv));
   EXPECT_EQ(Utf8Of(stream.GetMemory()), "aBc\0\0z"sv);
 
+  stream.SetPosition(5);
+  stream.WriteBuffer(BytesOf("across the end"sv));
+  EXPECT_EQ(Utf8Of(stream.GetMemory()), "aBc\0\0across the end"sv);
+
   stream.Seek(-3, soEnd);
   EXPECT_THROW(stream.ReadBuffer(buffer), EReadError);
   stream.SetSize(2);

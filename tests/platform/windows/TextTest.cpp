@@ -26,6 +26,14 @@ TEST(CodePage, AnsiIsWindows1252) {
             "?.");
 }
 
+TEST(CodePage, OneByteAnywhereMakesATextNoAscii) {
+  for (std::size_t size = 0; size <= 25; ++size) {
+    EXPECT_TRUE(IsAscii(std::string(size, '\x7F'))) << size;
+    for (std::size_t at = 0; at < size; ++at)
+      EXPECT_FALSE(IsAscii(std::string(size, 'a').replace(at, 1, "\x80"))) << at << " of " << size;
+  }
+}
+
 TEST(CodePage, EveryByteSurvivesTextAndOem) {
   EXPECT_TRUE(IsValidUtf8(FromAnsi(AllBytes())));
   EXPECT_EQ(Bytes(ToAnsi(FromAnsi(AllBytes()))), Bytes(AllBytes()));
