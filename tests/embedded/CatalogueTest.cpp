@@ -13,13 +13,14 @@ class Catalogue : public SqlTest {
   Catalogue() {
     Given({"grant connect to bob identified by sesame",
            "create table orders(id int default autoincrement primary key, item varchar(20) not null,"
-           " price decimal(8,2), note long varchar, unique (item))",
-           "create index by_price on orders(price desc, item)",
+           " price decimal(8,2), note long varchar, unique (item))"});
+    Given({"create index by_price on orders(price desc, item)",
            "create table bob.parts(a int, b int, primary key (b, a))",
-           "create view totals as select item, count(*) n from orders group by item",
-           "create function bob.f(in a int, inout b varchar(9), out c long binary) returns double begin "
-           "return 1; end",
-           "create procedure p() result(x date) begin select null; end"});
+           "create view totals as select item, count(*) n from orders group by item"});
+    Given(
+        {"create function bob.f(in a int, inout b varchar(9), out c long binary) returns double begin "
+         "return 1; end",
+         "create procedure p() result(x date) begin select null; end"});
   }
 
   /// The driver can hand on only short 8-bit text and 32-bit integers.
