@@ -103,7 +103,7 @@ TEST_F(Login, CancelLeavesTheSessionAndItsConnection) {
 
 TEST_F(Login, StartsTheDatabaseThatWasBrowsedTo) {
   std::filesystem::create_directory("new");
-  std::ofstream{"new/stock.db"};
+  std::ofstream("new/stock.db").close();
   display.ExpectFileDialog(database.File(), PathOf("new/stock.db"));
   Execute([](TAsaLoginForm& form) {
     form.btnMore.Click();
