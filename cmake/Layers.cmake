@@ -1,3 +1,12 @@
+# kestrune_optimise_whole(TARGET...)
+#
+# Lets a release build inline across the files of a library: a row passes through many small functions.
+function(kestrune_optimise_whole)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_target_properties(${ARGN} PROPERTIES INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
+  endif()
+endfunction()
+
 # kestrune_add_layer(NAME PACKAGE package [USES package...] SOURCES file...)
 #
 # Compiles one folder into the object library kestrune_NAME and puts it into a shared library, the package.
@@ -10,6 +19,7 @@ function(kestrune_add_layer name)
     target_link_options(${arg_PACKAGE} PRIVATE LINKER:--no-undefined LINKER:-Bsymbolic-functions)
   endif()
   target_link_libraries(${arg_PACKAGE} PRIVATE $<BUILD_INTERFACE:kestrune_${name}> PUBLIC ${arg_USES})
+  kestrune_optimise_whole(kestrune_${name} ${arg_PACKAGE})
 endfunction()
 
 # kestrune_export_only(TARGET pattern...)
