@@ -39,6 +39,12 @@ class TVeluneBlobStream : public vcl::TStream {
   /// The bytes held, as they travel to and from the server. Good until the stream changes.
   vcl::ByteView GetBlobBuf();
 
+  /// Hands over all that `Read` would give of the value held, without a copy, and then forgets it.
+  vcl::TBytes TakeValue() {
+    vcl::TBytes value = std::move(FContent);
+    Clear();
+    return value;
+  }
   /// Forgets the value: empty, null and not dirty.
   void Clear();
   /// Makes the empty value the one to be sent: empty, null and dirty.

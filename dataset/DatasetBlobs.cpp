@@ -40,7 +40,7 @@ vcl::TBytes TVeluneDataset::LoadBlob(int row, int column) {
   const auto blob = FVeluneSQL->GetBlobManager().BlobByName(FColumns[column].GetName());
   if (!blob->Load()) throw EVeluneDatasetError(FVeluneSQL->GetLastError(), FVeluneSQL->GetLastErrorCode());
   CheckCursorOpen();
-  return blob->ReadAll();
+  return blob->TakeValue();
 }
 
 /// Leaves in the statement's streams what the edit wrote, and nothing else.

@@ -161,8 +161,9 @@ std::span<const Value> Workspace::ReadInputs(const Prepared& prepared, esql::Tsq
     FInputBuffers.resize(entries.size());
     FInputs.resize(entries.size());
   }
+  // Made in place: copying a value whose members have only just been stored stalls the processor.
   for (std::size_t i = 0; i < entries.size(); ++i)
-    FInputs[i] = ReadEntry(entries[i], FVariables, FInputBuffers[i]);
+    new (&FInputs[i]) Value(ReadEntry(entries[i], FVariables, FInputBuffers[i]));
   return std::span(FInputs).first(entries.size());
 }
 

@@ -28,7 +28,7 @@ int TypeOf(const Tsqlvar& entry) { return entry.sqltype & esql::kTypeMask; }
 }
 
 /// The entry's data area, which must have `size` bytes at least.
-char* DataOf(const Tsqlvar& entry, std::size_t size) {
+inline char* DataOf(const Tsqlvar& entry, std::size_t size) {
   if (!entry.sqldata) ThrowBadEntry("has no data");
   if (std::cmp_less(entry.sqllen, size)) ThrowBadEntry("is too short for its type");
   return static_cast<char*>(entry.sqldata);
