@@ -30,8 +30,7 @@ int main() try {
   teas.SetSession(&session);
   teas.GetSQL().SetText("select * from teas where price < :limit order by name");
   teas.ParamByName("limit").SetAsInteger(10);
-  for (teas.Open(); !teas.GetEof(); teas.Next())
-    std::cout << teas.FieldByName("name").GetAsString() << '\n';
+  for (teas.Open(); !teas.GetEof(); teas.Next()) std::cout << teas.FieldByName("name").GetAsString() << '\n';
 } catch (const std::exception& error) {
   std::cerr << error.what() << '\n';
   return 1;

@@ -122,8 +122,7 @@ TEST_F(Alert, AWaitingReceiveEndsByAnAlertAStopACancelOrADrop) {
        },
        "0,a,b,1"},
       {[&] { Call(other, "stop", {handle}); }, "-2,NULL,NULL,NULL"},
-      {[&] { ENTRY(db_cancel_request)
-             (&client.sqlca); }, Failed(Code::Interrupted)},
+      {[&] { std::invoke(ENTRY(db_cancel_request), &client.sqlca); }, Failed(Code::Interrupted)},
       {[&] { other.Call(ENTRY(db_stop_database), ""); }, Failed(Code::ConnectionTerminated)}};
   for (const auto& [action, expected] : ends) {
     const std::jthread thread = client.OnceWaiting(action);
