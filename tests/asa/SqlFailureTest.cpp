@@ -8,6 +8,7 @@ namespace {
 using esql::Code::ConnectionTerminated;
 using test::ClientSpy;
 using test::Pattern;
+using testing::ElementsAre;
 using vcl::Variant;
 
 constexpr char kItems[] = "select * from items order by id";
@@ -122,6 +123,48 @@ TEST_F(SqlFailure, AVariableIsDroppedThoughTheFirstTryFailsAndReportedWhenItStay
   EXPECT_FALSE(sql.OpenRead("select id from items where data = ?", {Pattern(40'000)}) || sql.GetOpened());
   EXPECT_EQ(sql.GetLastErrorCode(), ClientSpy::kError);
   EXPECT_EQ(spy.Names().back(), "dbpp_close");
+}
+
+TEST_F(SqlFailure, AnOperationReportsItsErrorOnceWhenItHasCleanedUp) {
+  const vcl::TBytes large = Pattern(40'000);
+  const std::tuple<const char*, int, std::function<bool()>> cases[] = {
+      {"dbpp_execute_into", 3,
+       [&] { return sql.Execute("update items set data = ? where id = 1", {large}); }},
+      {"dbpp_open", 1, [&] { return sql.OpenRead("select id from items where data <> ?", {large}); }},
+      {"dbpp_fetch_array", 2, [&] { return sql.OpenRead(kItems) && sql.Next() && sql.Next(); }},
+      {"dbpp_update", 1,
+       [&] {
+         sql.OpenWrite(kItems);
+         sql.SetFieldValue("data", large);
+         return sql.Modify();
+       }},
+  };
+  for (const int code : {ClientSpy::kError, int{ConnectionTerminated}}) {
+    for (const auto& [call, nth, operation] : cases) {
+      SCOPED_TRACE(vcl::Format("%s, code %d", {call, code}));
+      // The handler that runs last finds the operation done: no client call follows it.
+      int errors = 0;
+      std::vector<std::size_t> requestsAtReport;
+      session->OnError = [&](vcl::TObject*) {
+        ++errors;
+        if (code != ConnectionTerminated) requestsAtReport.push_back(spy.Calls().size());
+      };
+      session->OnConnectionTerminated = [&](vcl::TObject*) {
+        requestsAtReport.push_back(spy.Calls().size());
+      };
+      spy.Clear();
+      spy.Fail(call, code, nth);
+      EXPECT_FALSE(operation());
+      EXPECT_EQ(sql.GetLastErrorCode(), code);
+      EXPECT_EQ(errors, 1);
+      EXPECT_THAT(requestsAtReport, ElementsAre(spy.Calls().size()));
+
+      session->OnError = session->OnConnectionTerminated = nullptr;
+      if (!session->GetConnected()) session->Open();
+      sql.Close();
+      Refill();
+    }
+  }
 }
 
 TEST_F(SqlFailure, ErrorHandlersMayReconnectAndUseTheStatementThatFailed) {
