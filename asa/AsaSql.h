@@ -34,8 +34,9 @@ std::span<const std::string_view> EnumNames(TAsaCursorType);
 /// Where the library only estimates the number of rows, `RowCount` is that estimate until a move reaches the
 /// end; `Last` and `MoveToLast` then take some further calls to find the last row's number.
 ///
-/// Decimals travel as doubles, an unsigned value above the signed range does not fit its field type, and a
-/// `vtBinary` value is padded with zero bytes to its column's length.
+/// Decimals travel as doubles. An `unsigned int` column is a `vtInt64` one, and the server refuses a value
+/// outside its range when the row is written; an `unsigned bigint` above the signed range does not fit its
+/// field type. A `vtBinary` value is padded with zero bytes to its column's length.
 class TAsaSQL : public TVeluneSQL {
  public:
   ~TAsaSQL() override;

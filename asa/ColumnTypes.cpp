@@ -36,7 +36,8 @@ TVeluneFieldAttributes Map(int code, int length, int longLength) {
     case Type::SmallInt:
     case Type::TinyInt:
     case Type::UnsignedSmallInt: return {vtInteger, Type::Int, sizeof(std::int32_t), kNumberDisplayLen};
-    case Type::UnsignedInt: return {vtInteger, Type::UnsignedInt, sizeof(std::int32_t), kNumberDisplayLen};
+    // Above 2147483647 it would read as a negative number; the server checks its range on the way back.
+    case Type::UnsignedInt:
     case Type::BigInt:
     case Type::UnsignedBigInt: return {vtInt64, Type::BigInt, sizeof(std::int64_t), kNumberDisplayLen};
     case Type::Bit: return {vtBoolean, Type::Bit, 1, 5};

@@ -29,7 +29,7 @@ TEST_F(SqlValues, ColumnsTakeTheirFieldTypeAndSize) {
       {"tinyint", vtInteger, 496, 4, 10},
       {"smallint", vtInteger, 496, 4, 10},
       {"unsigned smallint", vtInteger, 496, 4, 10},
-      {"unsigned int", vtInteger, 612, 4, 10},
+      {"unsigned int", vtInt64, 608, 8, 10},
       {"bigint", vtInt64, 608, 8, 10},
       {"unsigned bigint", vtInt64, 608, 8, 10},
       {"float", vtFloat, 480, 8, 10},
@@ -74,7 +74,7 @@ TEST_F(SqlValues, EveryTypeComesBackEqualByParameterByUpdateAndByInsert) {
       {"bit", {true, false}},
       {"smallint", {-32768, 32767}},
       {"integer", {INT_MIN, INT_MAX, 0}},
-      {"unsigned int", {INT_MAX}},
+      {"unsigned int", {0LL, 4'294'967'295LL}},
       {"bigint", {LLONG_MIN, LLONG_MAX, (1LL << 53) + 1}},
       {"double", {DBL_MAX, -DBL_MIN, 0.1}},
       {"decimal(19,4)", {-1234.5678}},
@@ -124,6 +124,26 @@ TEST_F(SqlValues, EveryTypeComesBackEqualByParameterByUpdateAndByInsert) {
       }
     }
   }
+}
+
+TEST_F(SqlValues, AnUnsignedIntegerOutsideItsRangeIsRefusedAndNothingIsWritten) {
+  db.Run("create table t(id integer primary key, u unsigned int)");
+  db.Run("insert into t values (1, 4294967295)");
+  ASSERT_TRUE(sql.OpenWrite("select * from t"));
+  EXPECT_EQ(Field("u"), Variant(4'294'967'295LL));
+
+  for (const Variant& value : {Variant(-1), Variant(4'294'967'296LL), Variant(5e9)}) {
+    SCOPED_TRACE(value.ToString());
+    EXPECT_FALSE(sql.Execute("insert into t values (2, ?)", {value}));
+    EXPECT_THAT(sql.GetLastError(), testing::HasSubstr("unsigned int"));
+    ASSERT_TRUE(sql.OpenWrite("select * from t"));
+    sql.SetFieldValue("u", value);
+    EXPECT_FALSE(sql.Modify());
+    EXPECT_THAT(sql.GetLastError(), testing::HasSubstr("unsigned int"));
+    sql.SetFieldValue("id", 3);
+    EXPECT_FALSE(sql.Append());
+  }
+  EXPECT_EQ(db.Value("select group_concat(id || ':' || u) from t"), Variant("1:4294967295"));
 }
 
 TEST_F(SqlValues, AValueIsCutToItsColumnAndLeavesNothingOfTheOneBefore) {

@@ -25,6 +25,7 @@ TEST_F(DatasetBrowse, EveryTypeIsStoredReadBackAndFound) {
       {"nchar(1)", vcl::ftWideString, 1, "ж"},
       {"smallint", vcl::ftInteger, 0, -32768},
       {"bigint", vcl::ftLargeint, 0, std::numeric_limits<std::int64_t>::max()},
+      {"unsigned int", vcl::ftLargeint, 0, 4'294'967'295LL},
       {"double", vcl::ftFloat, 0, -0.1},
       {"decimal(19,4)", vcl::ftCurrency, 0, 12.25},
       {"date", vcl::ftDate, 0, day},

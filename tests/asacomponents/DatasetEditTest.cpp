@@ -185,6 +185,19 @@ TEST_F(DatasetEdit, AnEightBitFieldRefusesTextThatItCannotHold) {
   EXPECT_FALSE(ds.GetModified());
 }
 
+TEST_F(DatasetEdit, AnUnsignedIntegerOutsideItsRangeIsNotPosted) {
+  db.Run("create table t(u unsigned int)");
+  db.Run("insert into t values (7)");
+  OpenToEdit("select * from t");
+  for (const std::int64_t value : {-1LL, 4'294'967'296LL}) {
+    ds.Edit();
+    Field("u").SetAsLargeInt(value);
+    EXPECT_RAISES(ds.Post(), EVeluneDatasetError, "to unsigned int");
+    ds.Cancel();
+  }
+  EXPECT_EQ(db.Value("select group_concat(u) from t"), vcl::Variant("7"));
+}
+
 TEST_F(DatasetEdit, ADateTimeOutOfRangeRaisesAndOldValuesAreNeverNull) {
   db.Run("create table t(at timestamp, n integer)");
   db.Run("insert into t values ('2011-03-15 18:30:00', null)");

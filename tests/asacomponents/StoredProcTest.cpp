@@ -105,6 +105,7 @@ TEST_F(StoredProc, ReturnsOutputsOfEveryTypeAndNull) {
       {"smallint", vtInteger, -7},
       {"integer", vtInteger, 70'000},
       {"bigint", vtInt64, (1LL << 53) + 1},
+      {"unsigned int", vtInteger, 4'294'967'295LL},
       {"double", vtFloat, 0.1},
       {"numeric(10,2)", vtFloat, 12.25},
       {"bit", vtBoolean, true},

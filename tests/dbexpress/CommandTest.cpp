@@ -69,6 +69,21 @@ TEST_F(DriverCommand, Keeps64BitValuesExactOrRefusesThem) {
   EXPECT_THAT(Query("select cast(id as varchar(20)) from t"), ElementsAre("9007199254740993"));
   EXPECT_RAISES(Query("select id from t"), std::runtime_error,
                 "256: The value 9007199254740993 of column \"id\"");
+
+  // An unsigned int reads as a bigint does: exactly while it fits 32 bits, and otherwise not at all.
+  Query("create table u(n unsigned int)");
+  Prepare("insert into u values(?)", 1);
+  for (const std::int64_t value : {2'147'483'647LL, 4'294'967'295LL}) {
+    Set(1, fldINT64, value);
+    Execute();
+  }
+  for (const std::int64_t value : {-1LL, 4'294'967'296LL}) {
+    Set(1, fldINT64, value);
+    EXPECT_RAISES(Execute(), std::runtime_error, "to unsigned int");
+  }
+  EXPECT_THAT(Query("select cast(n as varchar(20)) from u"), ElementsAre("2147483647", "4294967295"));
+  EXPECT_THAT(Query("select n from u where n < 4294967295"), ElementsAre("2147483647"));
+  EXPECT_RAISES(Query("select n from u"), std::runtime_error, "256: The value 4294967295 of column \"n\"");
 }
 
 TEST_F(DriverCommand, RunsJoinsAndAggregatesAgainAndAgain) {
