@@ -39,6 +39,8 @@ void ZelApplicationHandleException(vcl::TObject* sender) noexcept;
 
 inline constexpr std::string_view ZEL_ERR_FIELD_NOT_FOUND = "Field \"%s\" not found";
 inline constexpr std::string_view ZEL_ERR_PARAM_NOT_FOUND = "Host variable \"%s\" not found";
+inline constexpr std::string_view ZEL_ERR_PARAM_TOO_LARGE =
+    "The value %s does not fit a signed 64-bit integer";
 inline constexpr std::string_view ZEL_ERR_BLOB_REQUIRED = "Field \"%s\" is not a blob";
 inline constexpr std::string_view ZEL_ERR_BLOB_STREAM_INVALID = "Not a valid stream parameter";
 inline constexpr std::string_view ZEL_ERR_BLOB_PICTURE_INVALID = "Not a valid picture parameter";

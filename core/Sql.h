@@ -27,7 +27,8 @@ extern const vcl::Variant ZelEmptyParam;
 /// It has two independent sides. The cursor side prepares a query, opens it and fetches rows; the execute
 /// side prepares and runs a statement without a cursor. A failed database call answers false and leaves its
 /// error in the session, or raises with `WantExceptions`. Misuse always raises, with code 0; a character
-/// that Windows-1252 lacks, in the SQL outside its comments or for an 8-bit column, is misuse.
+/// that Windows-1252 lacks, in the SQL outside its comments or for an 8-bit column, is misuse, and so is a
+/// parameter value above the range of a signed 64-bit integer, which no host variable holds.
 ///
 /// Parameters are the values of the placeholders in order, or one Variant array of them. A column or host
 /// variable is designated by its position from 0, or by its name in any case.
@@ -253,7 +254,7 @@ class TVeluneSQL : public vcl::TComponent {
 
   /// The values that a parameter list stands for.
   static TValues InternalCheckVarValues(vcl::TOpenArray params);
-  /// How a value travels as a host variable.
+  /// How a value travels as a host variable. An unsigned 64-bit value goes as a signed one, or is misuse.
   virtual TVariableType InternalGetVariableTypeAndLength(const vcl::Variant& value);
   /// Writes the values into `variables`, whose definitions and binding stay when the values fit them.
   void InternalSetVariables(TValues values, TVeluneVariableDefs& variables);

@@ -49,6 +49,12 @@ TVeluneSQL::TVariableType TVeluneSQL::InternalGetVariableTypeAndLength(const vcl
 
   if (const auto* text = value.GetIf<std::string>()) return ofText(*text);
   if (const auto* bytes = value.GetIf<vcl::TBytes>()) return inRowOrLong(vtBinary, vtBlob, bytes->size(), 0);
+  if (const auto* large = value.GetIf<std::uint64_t>()) {
+    // Servers have no type for the range above; NULL in its place would lose the value without a word.
+    if (!std::in_range<std::int64_t>(*large))
+      RaiseMisuse(vcl::Format(ZEL_ERR_PARAM_TOO_LARGE, {SetVarToStr(value)}));
+    return {vtInt64, InternalGetVariableLength(vtInt64)};
+  }
   const TVeluneFieldTypes type = TypeOfKind(value.GetType());
   if (type == vtString) return ofText(value.ToString());
   return {type, InternalGetVariableLength(type)};

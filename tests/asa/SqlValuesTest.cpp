@@ -146,6 +146,41 @@ TEST_F(SqlValues, AnUnsignedIntegerOutsideItsRangeIsRefusedAndNothingIsWritten) 
   EXPECT_EQ(db.Value("select group_concat(id || ':' || u) from t"), Variant("1:4294967295"));
 }
 
+TEST_F(SqlValues, AnUnsigned64BitValueTravelsAsA64BitIntegerWhileItFits) {
+  db.Run("create table t(i integer, b bigint, d double, s varchar(20))");
+  const Variant seven = std::uint64_t{7};
+  ASSERT_TRUE(sql.Execute("insert into t values (?, ?, ?, ?)", {seven, seven, seven, seven}));
+  EXPECT_EQ(sql.GetVariablesExecIn().GetItem(0)->GetDataType(), vtInt64);
+  const Variant most = std::uint64_t{LLONG_MAX};
+  ASSERT_TRUE(sql.Execute("insert into t(b, s) values (?, ?)", {most, most}));
+  EXPECT_EQ(db.Value("select group_concat(i || b || d || s) from t"), Variant("777.07"));
+  EXPECT_EQ(db.Value("select group_concat(b || '=' || s) from t where i is null"),
+            Variant("9223372036854775807=9223372036854775807"));
+}
+
+TEST_F(SqlValues, AParameterThatNoHostVariableHoldsIsMisuseAndRunsNothing) {
+  db.Run("create table t(v timestamp, b bigint)");
+  const struct {
+    Variant value;
+    const char* message;
+  } cases[] = {
+      {std::uint64_t{LLONG_MAX} + 1, "9223372036854775808 does not fit a signed 64-bit integer"},
+  };
+  ASSERT_FALSE(sql.GetWantExceptions());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    try {
+      sql.Execute("insert into t values (?, 1)", {c.value});
+      ADD_FAILURE() << "no error";
+    } catch (const EVeluneException& error) {
+      EXPECT_EQ(error.GetErrorCode(), 0);
+      EXPECT_THAT(error.what(), testing::HasSubstr(c.message));
+    }
+    EXPECT_EQ(sql.GetLastErrorCode(), 0);
+  }
+  EXPECT_EQ(db.Value("select count(*) from t"), Variant(0));
+}
+
 TEST_F(SqlValues, AValueIsCutToItsColumnAndLeavesNothingOfTheOneBefore) {
   db.Run("create table t(s char(3), w nchar(1), b binary(3))");
   db.Run("insert into t values ('a', 'a', x'01')");

@@ -104,7 +104,7 @@ TEST_F(CoreSql, TypesEachValueAndMakesLongOnesBlobs) {
     int Length;
   } cases[] = {
       {Null, vtUnknown, 0},
-      {std::uint64_t{1}, vtUnknown, 0},
+      {std::uint64_t{1}, vtInt64, 8},
       {std::uint16_t{1}, vtInteger, 8},
       {1U, vtFloat, 8},
       {1LL, vtInt64, 8},
