@@ -126,7 +126,12 @@ void TAsaSQL::ConvertToField(vcl::ByteSpan bytes, TVeluneFieldTypes type, const 
     case vtTime:
     case vtDateTime: {
       esql::Tsqldatetime record;
-      PutAsaTimeStamp(type != vtTime, SetVarToDateTime(value), record);
+      try {
+        PutAsaTimeStamp(type != vtTime, SetVarToDateTime(value), record);
+      } catch (const vcl::EConvertError&) {
+        // The record has no room for such a moment. It is the caller's error, like any other refused value.
+        RaiseLastError(ExceptionClass<EVeluneException>, ZELASA_ERR_DATE_OUT_OF_RANGE, 0);
+      }
       vcl::Store(bytes, record);
       break;
     }

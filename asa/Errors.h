@@ -35,5 +35,6 @@ inline constexpr std::string_view ZELASA_ERR_BACKUP_FILE_NAME =
 inline constexpr std::string_view ZELASA_ERR_LOGIN_SETTING =
     "%s must not contain a semicolon or a zero character";
 inline constexpr std::string_view ZELASA_ERR_OPTION_LENGTH = "The value for option \"%s\" is too long";
+inline constexpr std::string_view ZELASA_ERR_DATE_OUT_OF_RANGE = "A date must lie in the years 1 to 9999";
 
 }  // namespace kestrune

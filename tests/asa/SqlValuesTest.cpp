@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <limits>
 
 #include "tests/asa/SqlFixture.h"
 
@@ -165,6 +166,9 @@ TEST_F(SqlValues, AParameterThatNoHostVariableHoldsIsMisuseAndRunsNothing) {
     const char* message;
   } cases[] = {
       {std::uint64_t{LLONG_MAX} + 1, "9223372036854775808 does not fit a signed 64-bit integer"},
+      {vcl::TDateTime{std::numeric_limits<double>::quiet_NaN()}, "the years 1 to 9999"},
+      {vcl::TDateTime{3e6}, "the years 1 to 9999"},
+      {vcl::TDateTime{-700'000}, "the years 1 to 9999"},
   };
   ASSERT_FALSE(sql.GetWantExceptions());
   for (const auto& c : cases) {
@@ -179,6 +183,11 @@ TEST_F(SqlValues, AParameterThatNoHostVariableHoldsIsMisuseAndRunsNothing) {
     EXPECT_EQ(sql.GetLastErrorCode(), 0);
   }
   EXPECT_EQ(db.Value("select count(*) from t"), Variant(0));
+
+  db.Run("insert into t values ('2024-02-29 18:30', 1)");
+  ASSERT_TRUE(sql.OpenWrite("select * from t"));
+  EXPECT_RAISES(sql.SetFieldValue("v", cases[2].value), EVeluneException, "the years 1 to 9999");
+  EXPECT_FALSE(sql.IsDirty());
 }
 
 TEST_F(SqlValues, AValueIsCutToItsColumnAndLeavesNothingOfTheOneBefore) {
