@@ -95,6 +95,8 @@ void TVeluneSQL::SetBlobSize(int value) {
 win::AnsiString TVeluneSQL::StatementToOem(std::string_view sql) {
   win::AnsiString text = win::ToAnsi(sql);
   Session().FLastStatement = sql;
+  // The client library reads the text up to its first zero, and would run what stands before it.
+  if (sql.find('\0') != std::string_view::npos) RaiseMisuse(ZEL_ERR_STMT_ZERO_CHAR);
   if (!TravelsAsAnsi(sql)) RaiseMisuse(ZEL_ERR_STMT_NOT_ANSI);
   Session().TranslateChar(text, true);
   return text;

@@ -27,7 +27,8 @@ extern const vcl::Variant ZelEmptyParam;
 /// It has two independent sides. The cursor side prepares a query, opens it and fetches rows; the execute
 /// side prepares and runs a statement without a cursor. A failed database call answers false and leaves its
 /// error in the session, or raises with `WantExceptions`. Misuse always raises, with code 0; a character
-/// that Windows-1252 lacks, in the SQL outside its comments or for an 8-bit column, is misuse.
+/// that Windows-1252 lacks, in the SQL outside its comments or for an 8-bit column, is misuse, and so is a
+/// zero character anywhere in the SQL.
 ///
 /// Parameters are the values of the placeholders in order, or one Variant array of them. A column or host
 /// variable is designated by its position from 0, or by its name in any case.

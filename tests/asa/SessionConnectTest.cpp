@@ -143,10 +143,16 @@ TEST(AsaConnect, RefusesALoginSettingThatWouldAddParametersOrLoseCharacters) {
       EXPECT_THAT(session.GetLastError(), testing::Not(testing::HasSubstr("secret")));
     }
   }
-  TAsaSession session;
-  session.SetLibraryFile(spy.File());
-  session.SetClientParams("pwd=Ω");
-  EXPECT_RAISES(session.Open(), EAsaException, "ClientParams");
+  for (const std::string& params : {"pwd=Ω"s, "pwd=secret\0;uid=nobody"s}) {
+    TAsaSession session;
+    session.SetLibraryFile(spy.File());
+    session.SetClientParams(params);
+    EXPECT_RAISES(session.Open(), EAsaException, "ClientParams must not contain");
+    session.SetClientParams("");
+    session.SetServerType(stServer);
+    session.SetServerParams(params);
+    EXPECT_RAISES(session.Open(), EAsaException, "ServerParams must not contain");
+  }
   EXPECT_THAT(spy.Calls(), IsEmpty());
 }
 

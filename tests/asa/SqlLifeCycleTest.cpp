@@ -1,5 +1,7 @@
 /// Preparing, opening, executing and releasing: the client calls, the commits and the events.
 
+#include <functional>
+
 #include "tests/asa/SqlFixture.h"
 
 namespace kestrune {
@@ -149,6 +151,24 @@ TEST_F(SqlLifeCycle, AFailedCommitIsRolledBackAndFailsTheChange) {
     EXPECT_FALSE(sql.Execute("delete from numbers"));
     EXPECT_EQ(sql.GetLastErrorCode(), reported);
   }
+}
+
+TEST_F(SqlLifeCycle, ATextWithAZeroCharacterIsRefusedBeforeTheLibrarySeesIt) {
+  using namespace std::string_literals;
+  const std::string cut = "delete from numbers\0 where id = 2"s;
+  const std::function<bool()> operations[] = {
+      [&] { return sql.Execute(cut); },     [&] { return sql.ExecuteImmediate(cut); },
+      [&] { return sql.OpenRead(cut); },    [&] { return sql.Open(cut, {}, false); },
+      [&] { return sql.Describe(cut); },    [&] { return sql.Prepare(cut); },
+      [&] { return sql.PrepareOpen(cut); }, [&] { return sql.PrepareExecute(cut); },
+  };
+  for (const auto& operation : operations) {
+    EXPECT_RAISES(operation(), EVeluneException, "The statement contains a zero character");
+    EXPECT_EQ(sql.GetLastErrorCode(), 0);
+    EXPECT_EQ(session->GetLastStatement(), cut);
+  }
+  EXPECT_THAT(spy.Calls(), IsEmpty());
+  EXPECT_EQ(Count(), Variant(3));
 }
 
 TEST_F(SqlLifeCycle, AWarningFailsAnExecutionButNotAnOpenAndNeverRaises) {
