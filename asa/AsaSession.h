@@ -64,7 +64,7 @@ class TAsaSession : public TVeluneSession {
 
   /// Reads some 30 characters of the value at most.
   bool GetOption(std::string_view option, std::string& value);
-  /// For this connection only.
+  /// For this connection only. A value of 32767 bytes or more fails, as the library's errors do.
   bool SetOption(std::string_view option, std::string_view value);
 
   // Information.

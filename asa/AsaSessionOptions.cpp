@@ -49,7 +49,11 @@ bool TAsaSession::SetOption(std::string_view option, std::string_view value) {
   const win::AnsiString name = ClientText("Option", option);
   win::AnsiString text = ClientText("Value", value);
   InternalNeedLibrary();
-  if (text.size() >= esql::kMaxEntryLength) RaiseOwnError(vcl::Format(ZELASA_ERR_OPTION_LENGTH, {option}));
+  if (text.size() >= esql::kMaxEntryLength) {
+    Report({kAsaOptionTooLong, vcl::Format(ZELASA_ERR_OPTION_LENGTH, {option}), kAsaTruncationState},
+           GetWantExceptions());
+    return false;
+  }
   const TAsaDescriptor descriptor = FClient.AllocSingle(esql::Type::String, text.data(), text.size() + 1);
   FClient.dbpp_setoption(kTemporaryOption, nullptr, name.c_str(), descriptor.get());
   return Check(GetWantExceptions());
