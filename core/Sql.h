@@ -240,6 +240,9 @@ class TVeluneSQL : public vcl::TComponent {
   win::AnsiString StatementToOem(std::string_view sql);
   /// Fires a close or unprepare event, unless the statement is being torn down.
   void FireReleaseEvent(const vcl::TNotifyEvent& event);
+  /// Whether the cursor side is being released: by `UnprepareOpen`, and so by a destructor, a new session or
+  /// a connection that closes or is lost.
+  bool IsUnpreparing() const { return FUnpreparing; }
 
   /// Makes the row and null buffers, once `FRecordSize`, `FNullsBufSize` and `FFetchCount` are set.
   void InternalAllocOpenBuffer();
@@ -270,7 +273,7 @@ class TVeluneSQL : public vcl::TComponent {
   /// Binds `FVariablesQuery`, sets its `IsBound`, and lists in `blobVars` the variables sent as blobs.
   virtual bool InternalBindOpenVariables(vcl::TStrings& blobVars) = 0;
   virtual bool InternalOpen(bool readOnly, vcl::TStrings& blobVars);
-  /// Also called when nothing is open.
+  /// Also called when nothing is open. While `IsUnpreparing`, it must not fail and reports nothing.
   virtual void InternalClose();
   virtual void InternalUnprepareOpen();
 
@@ -371,6 +374,7 @@ class TVeluneSQL : public vcl::TComponent {
   bool FOpened = false;
   bool FWantExceptions = false;
   bool FMuted = false;
+  bool FUnpreparing = false;
 };
 
 }  // namespace kestrune
