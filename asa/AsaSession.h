@@ -20,6 +20,10 @@ class TAsaConnectionStrings;
 /// `Stop` and `IsWorking` may be called from another thread once the library is loaded. A call that finds the
 /// connection lost closes the session, which unprepares its statements, and fires `OnConnectionTerminated`.
 /// A disconnect doesn't raise: when its commit fails while changes may be pending, `LastError` says so.
+///
+/// A text that an option or a service passes to the library may hold neither a zero character, which would
+/// end it early, nor one that Windows-1252 lacks, which would become "?": that is misuse, refused with code 0
+/// before the library is called.
 class TAsaSession : public TVeluneSession {
  public:
   TAsaSession();
@@ -28,8 +32,8 @@ class TAsaSession : public TVeluneSession {
   static const vcl::TClass& Class();
   const vcl::TClass& ClassType() const override { return Class(); }
 
-  // Where to connect. A ";" or a zero character in the engine name or in one of the base's login settings is
-  // refused when the value is used, and so is a character that Windows-1252 lacks in any of these. A relative
+  // Where to connect. A ";" in the engine name or in one of the base's login settings is refused when the
+  // value is used, and so is a zero character or one that Windows-1252 lacks in any of these. A relative
   // `LoginDatabase` is resolved in the library's folder.
 
   /// When blank, the engine is named after the database file.
@@ -60,7 +64,7 @@ class TAsaSession : public TVeluneSession {
 
   /// Reads some 30 characters of the value at most.
   bool GetOption(std::string_view option, std::string& value);
-  /// For this connection only.
+  /// For this connection only. A value of 32767 bytes or more fails, as the library's errors do.
   bool SetOption(std::string_view option, std::string_view value);
 
   // Information.
@@ -146,6 +150,8 @@ class TAsaSession : public TVeluneSession {
   void SetUpConnection();
   void Disconnect() noexcept;
 
+  /// The text of an argument as the library takes it; raises for misuse, as the class says.
+  win::AnsiString ClientText(std::string_view argument, std::string_view text);
   void ActivateUnicode();
   void SetAnsiUpdateConstraints(std::string_view value);
   void UpdateOption(std::string_view option, std::string_view value);

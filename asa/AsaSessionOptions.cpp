@@ -34,7 +34,7 @@ std::string TAsaSession::GetLibraryVersion() {
 }
 
 bool TAsaSession::GetOption(std::string_view option, std::string& value) {
-  const win::AnsiString name = win::ToAnsi(option);
+  const win::AnsiString name = ClientText("Option", option);
   value.clear();
   InternalNeedLibrary();
   char buffer[kOptionLength + 1] = {};
@@ -46,11 +46,16 @@ bool TAsaSession::GetOption(std::string_view option, std::string& value) {
 }
 
 bool TAsaSession::SetOption(std::string_view option, std::string_view value) {
+  const win::AnsiString name = ClientText("Option", option);
+  win::AnsiString text = ClientText("Value", value);
   InternalNeedLibrary();
-  win::AnsiString text = win::ToAnsi(value);
-  if (text.size() >= esql::kMaxEntryLength) RaiseOwnError(vcl::Format(ZELASA_ERR_OPTION_LENGTH, {option}));
+  if (text.size() >= esql::kMaxEntryLength) {
+    Report({kAsaOptionTooLong, vcl::Format(ZELASA_ERR_OPTION_LENGTH, {option}), kAsaTruncationState},
+           GetWantExceptions());
+    return false;
+  }
   const TAsaDescriptor descriptor = FClient.AllocSingle(esql::Type::String, text.data(), text.size() + 1);
-  FClient.dbpp_setoption(kTemporaryOption, nullptr, win::ToAnsi(option).c_str(), descriptor.get());
+  FClient.dbpp_setoption(kTemporaryOption, nullptr, name.c_str(), descriptor.get());
   return Check(GetWantExceptions());
 }
 

@@ -1,5 +1,7 @@
 /// The services that need no connection, and cancelling.
 
+#include <optional>
+
 #include "asa/AsaSession.h"
 #include "asa/ConnectionStrings.h"
 #include "platform/rtl/Text.h"
@@ -19,6 +21,13 @@ std::string_view EngineNameIn(std::string_view params) {
 }
 
 }  // namespace
+
+win::AnsiString TAsaSession::ClientText(std::string_view argument, std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) RaiseOwnError(vcl::Format(ZEL_ERR_ZERO_CHAR, {argument}));
+  std::optional<win::AnsiString> ansi = win::TryToAnsi(text);
+  if (!ansi) RaiseOwnError(vcl::Format(ZEL_ERR_NOT_ANSI, {argument}));
+  return std::move(*ansi);
+}
 
 bool TAsaSession::GetProperty(TAsaPropertyType type, std::string& value) {
   InternalNeedLibrary();
@@ -53,16 +62,18 @@ bool TAsaSession::LocateServers() {
 }
 
 bool TAsaSession::NeedQuotes(std::string_view identifier) {
+  const win::AnsiString text = ClientText("Identifier", identifier);
   InternalNeedLibrary();
-  FClient.sql_needs_quotes(win::ToAnsi(identifier).c_str());
+  FClient.sql_needs_quotes(text.c_str());
   Check(GetWantExceptions());
   return GetLastErrorCode() == esql::Code::NeedsQuotes;
 }
 
 bool TAsaSession::Ping(std::string_view params) {
+  const win::AnsiString text = ClientText("Params", params);
   InternalNeedLibrary();
   if (FClient.db_string_ping_server)
-    FClient.db_string_ping_server(win::ToAnsi(params).c_str(), 0);
+    FClient.db_string_ping_server(text.c_str(), 0);
   else
     FClient.db_find_engine(win::ToAnsi(EngineNameIn(params)).c_str());
   return Check(GetWantExceptions());
@@ -89,6 +100,7 @@ bool TAsaSession::ControlDatabase(const TAsaEntry<decltype(esql::db_start_databa
                                   win::AnsiString (TAsaConnectionStrings::*params)() const,
                                   std::string_view utilityConnParams) {
   if (GetConnected()) RaiseOwnError(ZEL_ERR_SESS_CONNECTED);
+  const win::AnsiString utility = ClientText("UtilityConnParams", utilityConnParams);
   const TAsaConnectionStrings strings(*this);
   const win::AnsiString request = (strings.*params)();
   InternalNeedLibrary();
@@ -99,8 +111,7 @@ bool TAsaSession::ControlDatabase(const TAsaEntry<decltype(esql::db_start_databa
     if (FClient.SqlCode() != esql::Code::EngineNotFound) return Check(GetWantExceptions());
   }
 
-  const win::AnsiString connection =
-      viaUtility ? win::ToAnsi(utilityConnParams) : strings.GetConnectEngineParams();
+  const win::AnsiString connection = viaUtility ? utility : strings.GetConnectEngineParams();
   FClient.db_string_connect(connection.c_str());
   const bool connected = FClient.SqlCode() >= 0;
   if (viaUtility && !connected) return Check(GetWantExceptions());

@@ -50,6 +50,11 @@ TAsaSQL::TOutcome TAsaSQL::Verify() {
   return outcome;
 }
 
+bool TAsaSQL::Fail(const TAsaResult& result) {
+  vcl::TryFinally([&] { FClient->RaiseHeld(); }, [&] { FAsaSession->Report(result, GetWantExceptions()); });
+  return false;
+}
+
 /// The same where a warning, too, ends the operation.
 void TAsaSQL::VerifySuccess() {
   if (!FClient->Succeeded()) throw TAsaFailure(FAsaSession->ReadResult());

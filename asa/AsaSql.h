@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,6 +31,12 @@ std::span<const std::string_view> EnumNames(TAsaCursorType);
 /// leaves no current row, and the next move counts from `RowPos`. A lost connection closes the cursor, which
 /// sets `Bof` and `Eof`: when a move answers false, look at `LastErrorCode` before you take it for the end of
 /// the rows. (A move that needs no client call leaves the last error as it was.)
+///
+/// With the session's `AutoCommit`, closing the cursor (by `Close`, or by opening it again) commits what it
+/// changed. A commit that fails is rolled back and reported as a change's is: in `LastError`, through
+/// `OnError`, and raised with `WantExceptions`. A close that releases the statement (an unprepare, its
+/// destruction, a connection that closes) reports nothing and never raises, and a connection found lost is
+/// left for the next call to report.
 ///
 /// Where the library only estimates the number of rows, `RowCount` is that estimate until a move reaches the
 /// end; `Last` and `MoveToLast` then take some further calls to find the last row's number.
@@ -135,6 +142,9 @@ class TAsaSQL : public TVeluneSQL {
   // Operations and their failures: see AsaSqlOperation.h.
   bool Run(auto body);
   bool RunChange(const vcl::TStrings& blobVars, auto change);
+  /// Ends an operation with its failure, as its last act: the session hears of it, and a handler's exception
+  /// that the client holds goes first. Answers false.
+  bool Fail(const TAsaResult& result);
   TOutcome Verify();
   void VerifySuccess();
   void Require(bool condition, std::string_view misuse) {
@@ -175,7 +185,7 @@ class TAsaSQL : public TVeluneSQL {
 
   // Opening, closing and executing.
   TOutcome OpenClientCursor(bool readOnly, std::span<const std::string> blobVars);
-  void CloseCursor();
+  std::optional<TAsaResult> CloseCursor();
   void RequireWholeOutputs();
   bool AutoCommits() const;
   void InternalAutoCommit();

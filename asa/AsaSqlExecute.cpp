@@ -5,11 +5,6 @@
 #include "platform/rtl/Text.h"
 
 namespace kestrune {
-namespace {
-
-constexpr char kTruncationState[] = "22001";
-
-}  // namespace
 
 bool TAsaSQL::InternalExecute(vcl::TStrings& blobVars) {
   return Run([&] {
@@ -33,7 +28,7 @@ void TAsaSQL::RequireWholeOutputs() {
     if (AutoCommits()) FClient->dbpp_rollback.Holding(nullptr);
     throw TAsaFailure({.Code = kAsaOutputTooLong,
                        .Message = vcl::Format(ZELASA_ERR_OUTPUT_TOO_LONG, {def.GetName()}),
-                       .State = kTruncationState});
+                       .State = kAsaTruncationState});
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "asa/AsaSqlOperation.h"
 #include "core/Product.h"
@@ -17,6 +18,11 @@ std::uint16_t OptionsOf(TAsaCursorType type) {
     case actUnique: return esql::CursorOption::Unique;
     default: return 0;
   }
+}
+
+/// Whether the connection is gone. The next call that needs it reports that, and closes the session.
+bool IsConnectionLost(int code) {
+  return code == esql::Code::NotConnected || code == esql::Code::ConnectionTerminated;
 }
 
 }  // namespace
@@ -84,19 +90,27 @@ void TAsaSQL::InternalClose() {
     FireReleaseEvent(BeforeClose);
   }
   if (!GetOpened()) return TVeluneSQL::InternalClose();
-  CloseCursor();
+  const std::optional<TAsaResult> failedCommit = CloseCursor();
   FireReleaseEvent(AfterClose);
+  // What the cursor changed is lost, as when an execution's commit fails.
+  if (failedCommit) Fail(*failedCommit);
 }
 
-/// Closing reports nothing.
-void TAsaSQL::CloseCursor() {
+/// Closes the client cursor, and answers the error of a commit that failed and was rolled back. A statement
+/// that is being released hears of none, and nor does one whose connection is lost.
+std::optional<TAsaResult> TAsaSQL::CloseCursor() {
   FClient->dbpp_close.Quietly(FCursorName.c_str());
+  std::optional<TAsaResult> failedCommit;
   if (AutoCommits()) {
     FClient->dbpp_commit.Quietly(nullptr);
-    if (FClient->SqlCode() < 0) RollBackFailedCommit();
+    if (const int code = FClient->SqlCode(); code < 0) {
+      if (!IsUnpreparing() && !IsConnectionLost(code)) failedCommit = FAsaSession->ReadResult();
+      RollBackFailedCommit();
+    }
   }
   FStillInProc = false;
   TVeluneSQL::InternalClose();
+  return failedCommit;
 }
 
 bool TAsaSQL::GetResumable() const { return multi_result_set && sql_lib_version > 5; }

@@ -49,9 +49,7 @@ bool TAsaSQL::Run(auto body) {
     FClient->RaiseHeld();
     return result;
   } catch (const TAsaFailure& failure) {
-    vcl::TryFinally([&] { FClient->RaiseHeld(); },
-                    [&] { FAsaSession->Report(failure.Result, GetWantExceptions()); });
-    return false;
+    return Fail(failure.Result);
   }
 }
 

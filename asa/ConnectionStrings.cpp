@@ -16,6 +16,13 @@ void RequireAnsi(TAsaSession& session, std::string_view property, std::string_vi
     session.RaiseLastError(ExceptionClass<EAsaException>, vcl::Format(ZEL_ERR_NOT_ANSI, {property}), 0);
 }
 
+/// The library would read free text up to its first zero character, and pass over what follows.
+void RequireParams(TAsaSession& session, std::string_view property, std::string_view value) {
+  if (value.find('\0') != std::string_view::npos)
+    session.RaiseLastError(ExceptionClass<EAsaException>, vcl::Format(ZEL_ERR_ZERO_CHAR, {property}), 0);
+  RequireAnsi(session, property, value);
+}
+
 void RequireSingleValue(TAsaSession& session, std::string_view property, std::string_view value) {
   RequireAnsi(session, property, value);
   if (value.find(kSeparator) != std::string_view::npos || value.find('\0') != std::string_view::npos)
@@ -36,8 +43,8 @@ TAsaConnectionStrings::TAsaConnectionStrings(TAsaSession& session)
   RequireSingleValue(session, "LoginEngineName", session.GetLoginEngineName());
   RequireSingleValue(session, "LoginDatabase", session.GetLoginDatabase());
   RequireSingleValue(session, "DatabaseName", session.GetDatabaseName());
-  RequireAnsi(session, "ClientParams", FClient);
-  RequireAnsi(session, "ServerParams", FServer);
+  RequireParams(session, "ClientParams", FClient);
+  RequireParams(session, "ServerParams", FServer);
 
   const std::string prefix = ZelExtractFilePrefix(session.GetLoginDatabase());
   FEngine = Piece("eng", session.GetLoginEngineName());

@@ -24,6 +24,10 @@ struct TAsaResult {
 
 /// The code of an execution whose output did not fit its buffer. It is the layer's own, not a library's.
 inline constexpr int kAsaOutputTooLong = -20001;
+/// The code of an option value too long for the library to take; the layer's own as well.
+inline constexpr int kAsaOptionTooLong = -20002;
+/// The SQL state of both: string data, right truncation.
+inline constexpr char kAsaTruncationState[] = "22001";
 
 inline constexpr std::string_view ZELASA_ERR_OUTPUT_TOO_LONG = "The value of output \"%s\" is too long";
 inline constexpr std::string_view ZELASA_ERR_BACKUP_WRITE = "Not able to backup to the selected media.";

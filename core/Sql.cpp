@@ -95,6 +95,8 @@ void TVeluneSQL::SetBlobSize(int value) {
 win::AnsiString TVeluneSQL::StatementToOem(std::string_view sql) {
   win::AnsiString text = win::ToAnsi(sql);
   Session().FLastStatement = sql;
+  // The client library reads the text up to its first zero, and would run what stands before it.
+  if (sql.find('\0') != std::string_view::npos) RaiseMisuse(ZEL_ERR_STMT_ZERO_CHAR);
   if (!TravelsAsAnsi(sql)) RaiseMisuse(ZEL_ERR_STMT_NOT_ANSI);
   Session().TranslateChar(text, true);
   return text;
@@ -124,6 +126,7 @@ bool TVeluneSQL::PrepareOpen(std::string_view sql) {
 }
 
 void TVeluneSQL::UnprepareOpen() {
+  const vcl::ScopedValue releasing(FUnpreparing, true);
   InternalClose();
   if (FIsPreparedOpen) InternalUnprepareOpen();
   FVariablesQuery.Clear();
@@ -161,13 +164,12 @@ bool TVeluneSQL::OpenWritePrepared(vcl::TOpenArray params) {
   return EndOpen(OpenCursor(FCurrOpenStatement, params, false) && FetchFirstRow());
 }
 
-/// Closes the cursor, and keeps the preparation only for the same text.
+/// Closes the cursor, and keeps the preparation only for the same text. The close comes first in any case,
+/// so that it is not one of an unprepare, whose failure would go unheard.
 win::AnsiString TVeluneSQL::BeginOpen(std::string_view sql, bool prepareAnew) {
   win::AnsiString text = StatementToOem(sql);
-  if (prepareAnew || text != FCurrOpenStatement)
-    UnprepareOpen();
-  else
-    InternalClose();
+  InternalClose();
+  if (prepareAnew || text != FCurrOpenStatement) UnprepareOpen();
   return text;
 }
 

@@ -27,8 +27,9 @@ extern const vcl::Variant ZelEmptyParam;
 /// It has two independent sides. The cursor side prepares a query, opens it and fetches rows; the execute
 /// side prepares and runs a statement without a cursor. A failed database call answers false and leaves its
 /// error in the session, or raises with `WantExceptions`. Misuse always raises, with code 0; a character
-/// that Windows-1252 lacks, in the SQL outside its comments or for an 8-bit column, is misuse, and so is a
-/// parameter value above the range of a signed 64-bit integer, which no host variable holds.
+/// that Windows-1252 lacks, in the SQL outside its comments or for an 8-bit column, is misuse, as are a zero
+/// character anywhere in the SQL and a parameter value above the range of a signed 64-bit integer, which no
+/// host variable holds.
 ///
 /// Parameters are the values of the placeholders in order, or one Variant array of them. A column or host
 /// variable is designated by its position from 0, or by its name in any case.
@@ -240,6 +241,9 @@ class TVeluneSQL : public vcl::TComponent {
   win::AnsiString StatementToOem(std::string_view sql);
   /// Fires a close or unprepare event, unless the statement is being torn down.
   void FireReleaseEvent(const vcl::TNotifyEvent& event);
+  /// Whether the cursor side is being released: by `UnprepareOpen`, and so by a destructor, a new session or
+  /// a connection that closes or is lost.
+  bool IsUnpreparing() const { return FUnpreparing; }
 
   /// Makes the row and null buffers, once `FRecordSize`, `FNullsBufSize` and `FFetchCount` are set.
   void InternalAllocOpenBuffer();
@@ -270,7 +274,7 @@ class TVeluneSQL : public vcl::TComponent {
   /// Binds `FVariablesQuery`, sets its `IsBound`, and lists in `blobVars` the variables sent as blobs.
   virtual bool InternalBindOpenVariables(vcl::TStrings& blobVars) = 0;
   virtual bool InternalOpen(bool readOnly, vcl::TStrings& blobVars);
-  /// Also called when nothing is open.
+  /// Also called when nothing is open. While `IsUnpreparing`, it must not fail and reports nothing.
   virtual void InternalClose();
   virtual void InternalUnprepareOpen();
 
@@ -371,6 +375,7 @@ class TVeluneSQL : public vcl::TComponent {
   bool FOpened = false;
   bool FWantExceptions = false;
   bool FMuted = false;
+  bool FUnpreparing = false;
 };
 
 }  // namespace kestrune

@@ -143,10 +143,16 @@ TEST(AsaConnect, RefusesALoginSettingThatWouldAddParametersOrLoseCharacters) {
       EXPECT_THAT(session.GetLastError(), testing::Not(testing::HasSubstr("secret")));
     }
   }
-  TAsaSession session;
-  session.SetLibraryFile(spy.File());
-  session.SetClientParams("pwd=Ω");
-  EXPECT_RAISES(session.Open(), EAsaException, "ClientParams");
+  for (const std::string& params : {"pwd=Ω"s, "pwd=secret\0;uid=nobody"s}) {
+    TAsaSession session;
+    session.SetLibraryFile(spy.File());
+    session.SetClientParams(params);
+    EXPECT_RAISES(session.Open(), EAsaException, "ClientParams must not contain");
+    session.SetClientParams("");
+    session.SetServerType(stServer);
+    session.SetServerParams(params);
+    EXPECT_RAISES(session.Open(), EAsaException, "ServerParams must not contain");
+  }
   EXPECT_THAT(spy.Calls(), IsEmpty());
 }
 
@@ -277,7 +283,24 @@ TEST_F(AsaOptions, ApplyAtConnectAndOnALiveConnection) {
 
   EXPECT_EQ(option("no_such_option"), "");
   EXPECT_LT(session.GetLastErrorCode(), 0);
-  EXPECT_RAISES(session.SetOption("x", std::string(40000, 'x')), EAsaException, "too long");
+}
+
+TEST_F(AsaOptions, AValueTooLongForTheLibraryFailsAsTheServersRefusalDoes) {
+  int errors = 0;
+  session.OnError = [&](vcl::TObject*) { ++errors; };
+  session.Open();
+  spy.Clear();
+  const std::string tooLong(32767, 'x');
+  EXPECT_FALSE(session.SetOption("x", tooLong));
+  EXPECT_THAT(session.GetLastError(), testing::HasSubstr("The value for option \"x\" is too long"));
+  EXPECT_LT(session.GetLastErrorCode(), 0);
+  EXPECT_EQ(errors, 1);
+
+  session.SetWantExceptions(true);
+  EXPECT_RAISES(session.SetOption("x", tooLong), EAsaException, "too long");
+  EXPECT_EQ(errors, 2);
+  EXPECT_THAT(spy.Calls("dbpp_setoption"), IsEmpty());
+  EXPECT_TRUE(session.SetOption("row_counts", "OFF"));
 }
 
 TEST_F(AsaOptions, AFailureAtConnectLeavesTheSessionConnectedUnlessTheConnectionIsLost) {

@@ -1,4 +1,5 @@
 #include <fstream>
+#include <functional>
 
 #include "tests/asa/SessionFixture.h"
 
@@ -75,6 +76,28 @@ TEST_F(AsaServices, LocateServersUntilTheHandlerStopsOrThrows) {
   abortAfter = []() -> bool { throw HandlerError(); };
   EXPECT_THROW(session.LocateServers(), HandlerError);
   EXPECT_EQ(found.size(), 4);
+}
+
+TEST_F(AsaServices, RefuseTextThatTheLibraryWouldCutOrTurnIntoQuestionMarks) {
+  std::string value;
+  const std::pair<std::string, std::function<void(const std::string&)>> services[] = {
+      {"Params", [&](const std::string& text) { session.Ping(text); }},
+      {"Identifier", [&](const std::string& text) { session.NeedQuotes(text); }},
+      {"Option", [&](const std::string& text) { session.GetOption(text, value); }},
+      {"Option", [&](const std::string& text) { session.SetOption(text, "ON"); }},
+      {"Value", [&](const std::string& text) { session.SetOption("row_counts", text); }},
+      {"UtilityConnParams", [&](const std::string& text) { session.StartDatabase(text); }},
+      {"UtilityConnParams", [&](const std::string& text) { session.StopDatabase(text); }},
+  };
+  using namespace std::string_literals;
+  for (const auto& service : services) {
+    for (const std::string& text : {"eng=shop;pwd=пароль"s, "eng=shop\0;pwd=??????"s}) {
+      session.SetLastErrorCode(-1);
+      EXPECT_RAISES(service.second(text), EAsaException, service.first + " must not contain");
+      EXPECT_EQ(session.GetLastErrorCode(), 0);
+    }
+  }
+  EXPECT_THAT(spy.Calls(), IsEmpty());
 }
 
 struct AsaDatabaseControl : AsaServices {

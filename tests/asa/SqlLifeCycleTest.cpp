@@ -1,5 +1,7 @@
 /// Preparing, opening, executing and releasing: the client calls, the commits and the events.
 
+#include <functional>
+
 #include "tests/asa/SqlFixture.h"
 
 namespace kestrune {
@@ -149,6 +151,65 @@ TEST_F(SqlLifeCycle, AFailedCommitIsRolledBackAndFailsTheChange) {
     EXPECT_FALSE(sql.Execute("delete from numbers"));
     EXPECT_EQ(sql.GetLastErrorCode(), reported);
   }
+}
+
+TEST_F(SqlLifeCycle, ACommitThatFailsAsTheCursorClosesIsReportedUnlessTheStatementIsReleased) {
+  db.Run("create table parents(id integer primary key)");
+  db.Run(
+      "create table children(id integer primary key, "
+      "parent integer references parents deferrable initially deferred)");
+  constexpr char kOrphan[] = "insert into children values (4, 96) returning id";
+  int errors = 0;
+  session->OnError = [&](vcl::TObject*) { ++errors; };
+
+  ASSERT_TRUE(sql.OpenRead(kOrphan));
+  EXPECT_EQ(Field("id"), Variant(4));
+  sql.Close();
+  EXPECT_EQ(sql.GetLastError(), "Error -1042: FOREIGN KEY constraint failed (23503)");
+  EXPECT_EQ(errors, 1);
+  EXPECT_THAT(spy.Names(), testing::IsSupersetOf({"dbpp_commit", "dbpp_rollback"}));
+
+  sql.SetWantExceptions(true);
+  const auto orphanAgain = [&] { return sql.OpenRead(kOrphan); };
+  const std::function<void()> closes[] = {[&] { sql.Close(); }, orphanAgain,
+                                          [&] { sql.OpenRead("select 1"); }};
+  for (const auto& close : closes) {
+    ASSERT_TRUE(orphanAgain());
+    EXPECT_RAISES(close(), EAsaException, "FOREIGN KEY");
+    EXPECT_EQ(sql.GetLastErrorCode(), -1042);
+    EXPECT_FALSE(sql.GetOpened());
+  }
+  EXPECT_EQ(errors, 4);
+
+  // Releasing the statement goes on regardless.
+  ASSERT_TRUE(orphanAgain());
+  sql.Unprepare();
+  {
+    TAsaSQL released;
+    released.SetSession(session.get());
+    released.SetWantExceptions(true);
+    ASSERT_TRUE(released.OpenRead(kOrphan));
+  }
+  EXPECT_EQ(errors, 4);
+  EXPECT_EQ(db.Value("select count(*) from children"), Variant(0));
+}
+
+TEST_F(SqlLifeCycle, ATextWithAZeroCharacterIsRefusedBeforeTheLibrarySeesIt) {
+  using namespace std::string_literals;
+  const std::string cut = "delete from numbers\0 where id = 2"s;
+  const std::function<bool()> operations[] = {
+      [&] { return sql.Execute(cut); },     [&] { return sql.ExecuteImmediate(cut); },
+      [&] { return sql.OpenRead(cut); },    [&] { return sql.Open(cut, {}, false); },
+      [&] { return sql.Describe(cut); },    [&] { return sql.Prepare(cut); },
+      [&] { return sql.PrepareOpen(cut); }, [&] { return sql.PrepareExecute(cut); },
+  };
+  for (const auto& operation : operations) {
+    EXPECT_RAISES(operation(), EVeluneException, "The statement contains a zero character");
+    EXPECT_EQ(sql.GetLastErrorCode(), 0);
+    EXPECT_EQ(session->GetLastStatement(), cut);
+  }
+  EXPECT_THAT(spy.Calls(), IsEmpty());
+  EXPECT_EQ(Count(), Variant(3));
 }
 
 TEST_F(SqlLifeCycle, AWarningFailsAnExecutionButNotAnOpenAndNeverRaises) {
