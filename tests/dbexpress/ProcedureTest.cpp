@@ -84,6 +84,18 @@ TEST_F(DriverProcedure, OutputsComeInTheHostsFormAndStayInsideItsBuffer) {
   EXPECT_EQ(command->getParameter(11, 0, text, 4, isNull), kOutOfRange);
 }
 
+TEST_F(DriverProcedure, AnOutputWithoutAn8BitFormIsRefused) {
+  Query("create procedure greek(out g nvarchar(3)) begin set g = char(960); end");
+  PrepareCall("greek", 1);
+  SetNull(1, fldZSTRING, ParamType::Output);
+  Execute();
+  char text[] = "......";
+  Integer isNull = 0;
+  EXPECT_EQ(command->getParameter(1, 0, text, sizeof text, isNull), kDriverError);
+  EXPECT_STREQ(text, "......");
+  EXPECT_THAT(TakeError(*command), HasSubstr("\"g\" holds a character that Windows-1252 lacks"));
+}
+
 TEST_F(DriverProcedure, TakesTheParametersOfTheProcedureThatTheCallRuns) {
   Query("grant connect to \"o'brien\" identified by pw");
   Query("create procedure \"o'brien\".dupe(in b integer, in c integer) begin end");
