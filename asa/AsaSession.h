@@ -78,6 +78,9 @@ class TAsaSession : public TVeluneSession {
   /// Leaves `value` alone when it answers false.
   bool GetProperty(TAsaPropertyType type, std::string& value);
   bool NeedQuotes(std::string_view identifier);
+  /// The identifier as SQL text must write it: as it is when it is a plain one and no keyword, else in double
+  /// quotes.
+  std::string QuoteIdentifier(std::string_view identifier);
 
   // Services. One that the library lacks answers false.
 

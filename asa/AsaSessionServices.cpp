@@ -4,6 +4,7 @@
 
 #include "asa/AsaSession.h"
 #include "asa/ConnectionStrings.h"
+#include "core/Util.h"
 #include "platform/rtl/Text.h"
 
 namespace kestrune {
@@ -67,6 +68,11 @@ bool TAsaSession::NeedQuotes(std::string_view identifier) {
   FClient.sql_needs_quotes(text.c_str());
   Check(GetWantExceptions());
   return GetLastErrorCode() == esql::Code::NeedsQuotes;
+}
+
+std::string TAsaSession::QuoteIdentifier(std::string_view identifier) {
+  const bool plain = ZelIsPlainIdentifier(identifier) && !NeedQuotes(identifier);
+  return plain ? std::string(identifier) : vcl::QuotedStr(identifier, '"');
 }
 
 bool TAsaSession::Ping(std::string_view params) {

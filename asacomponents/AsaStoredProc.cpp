@@ -1,13 +1,18 @@
 #include "asacomponents/AsaStoredProc.h"
 
-#include "dataset/SqlText.h"
 #include "platform/rtl/Properties.h"
 
 namespace kestrune {
 namespace {
 
+/// Keeps to the procedure `pr`, of the user `up`, that a call runs: the owner's when there is one, else the
+/// user's own, or else the one made first, as the server chooses.
 std::string OwnerCondition(std::string_view owner) {
-  return owner.empty() ? "" : " and user_name=" + vcl::QuotedStr(owner);
+  if (!owner.empty()) return " and up.user_name=" + vcl::QuotedStr(owner);
+  return " and pr.proc_id=(select min(p.proc_id) from sys.sysprocedure p, sys.sysuserperms u"
+         " where p.creator=u.user_id and p.proc_name=pr.proc_name and (u.user_name=current user or not exists"
+         " (select 1 from sys.sysprocedure o, sys.sysuserperms w where o.creator=w.user_id"
+         " and o.proc_name=pr.proc_name and w.user_name=current user)))";
 }
 
 }  // namespace
@@ -34,14 +39,19 @@ std::string TAsaCustomStoredProc::QuerySPParamList(std::string_view owner) const
 }
 
 void TAsaCustomStoredProc::BuildSPCallStatement(std::string_view resultVar, std::string_view args) {
-  FSQL.Add(resultVar.empty() ? vcl::Format("call %s(%s)", {GetStoredProcName(), args})
-                             : vcl::Format("%s = call %s(%s)", {resultVar, GetStoredProcName(), args}));
+  // The name as the call must write it, whether it was given with quotes or without.
+  const TZelQualifiedName procedure = GetQualifiedProcName();
+  auto& session = static_cast<TAsaSession&>(*GetSession());
+  std::string name = session.QuoteIdentifier(procedure.Name);
+  if (!procedure.Owner.empty()) name = session.QuoteIdentifier(procedure.Owner) + '.' + name;
+  FSQL.Add(resultVar.empty() ? vcl::Format("call %s(%s)", {name, args})
+                             : vcl::Format("%s = call %s(%s)", {resultVar, name, args}));
 }
 
 bool TAsaCustomStoredProc::SPNeedsLateDescribe() {
-  const TOwnedName procedure = SplitOwner(GetStoredProcName());
+  const TZelQualifiedName procedure = GetQualifiedProcName();
   const std::string sql =
-      "select proc_defn from sys.sysprocedure, sys.sysuserperms where creator=user_id and "
+      "select proc_defn from sys.sysprocedure pr, sys.sysuserperms up where creator=user_id and "
       "proc_name=:proc_name" +
       OwnerCondition(procedure.Owner);
   const std::unique_ptr<TVeluneSQL> catalogue = CreateSecondSQL();

@@ -50,6 +50,7 @@ inline constexpr std::string_view ZEL_ERR_STMT_NOT_ANSI =
     "The statement contains a character that Windows-1252 lacks; pass such text as a parameter";
 inline constexpr std::string_view ZEL_ERR_ZERO_CHAR = "%s must not contain a zero character";
 inline constexpr std::string_view ZEL_ERR_STMT_ZERO_CHAR = "The statement contains a zero character";
+inline constexpr std::string_view ZEL_ERR_NAME_NOT_CLOSED = "A quote is not closed in the name %s";
 inline constexpr std::string_view ZEL_TXT_FALSE = "False";
 inline constexpr std::string_view ZEL_TXT_TRUE = "True";
 inline constexpr std::string_view ZEL_ERR_LIB_PATH_NOT_FOUND = "Could not find database library path";

@@ -15,6 +15,17 @@ std::string_view FirstCharacter(std::string_view text) {
   return text.substr(0, length);
 }
 
+/// A name that is one quoted identifier as a whole loses its quotes; any other stands as it is written.
+std::string Unquoted(std::string_view name) {
+  if (name.size() < 2 || !name.starts_with('"') || !name.ends_with('"')) return std::string(name);
+  std::string text;
+  for (std::size_t i = 1; i + 1 < name.size(); ++i) {
+    text += name[i];
+    if (name[i] == '"') ++i;
+  }
+  return text;
+}
+
 }  // namespace
 
 void ZelConcateField(std::string& list, std::string_view delimiter, std::string_view value) {
@@ -42,6 +53,19 @@ bool ZelIsPlainIdentifier(std::string_view name) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || isDigit(c);
   };
   return !name.empty() && !isDigit(name.front()) && std::ranges::all_of(name, isPlain);
+}
+
+std::optional<TZelQualifiedName> ZelSplitQualifiedName(std::string_view text) {
+  std::size_t point = std::string_view::npos;
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    if (text[i] == '.' && !quoted && point == std::string_view::npos) point = i;
+  }
+  if (quoted) return std::nullopt;
+  if (point == std::string_view::npos) return TZelQualifiedName{.Name = Unquoted(vcl::Trim(text))};
+  return TZelQualifiedName{Unquoted(vcl::Trim(text.substr(0, point))),
+                           Unquoted(vcl::Trim(text.substr(point + 1)))};
 }
 
 bool ZelIsPath(std::string_view text) {

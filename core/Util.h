@@ -2,6 +2,7 @@
 
 /// Small routines for entry points, delimited lists, file names and fetched text.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +24,15 @@ std::string ZelExtractField(std::string_view list, std::string_view delimiter, i
 
 /// ASCII letters, digits and "_", with no digit first.
 bool ZelIsPlainIdentifier(std::string_view name);
+
+struct TZelQualifiedName {
+  std::string Owner;  ///< Empty when there is none.
+  std::string Name;
+};
+
+/// Takes "owner.name" apart at its first point outside double quotes. Each part loses its blanks around it
+/// and, when it is quoted as a whole, its quotes ("" inside stands for one). None when a quote is not closed.
+std::optional<TZelQualifiedName> ZelSplitQualifiedName(std::string_view text);
 
 /// Starts with a separator, or with "." or ".." and a separator.
 bool ZelIsPath(std::string_view text);

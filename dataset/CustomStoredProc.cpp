@@ -1,7 +1,6 @@
 #include "dataset/CustomStoredProc.h"
 
 #include "core/Util.h"
-#include "dataset/SqlText.h"
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/Scope.h"
 
@@ -69,8 +68,14 @@ void TVeluneCustomStoredProc::CopyParams(TVeluneParams& params) {
   params.Assign(FParams);
 }
 
+TZelQualifiedName TVeluneCustomStoredProc::GetQualifiedProcName() const {
+  std::optional<TZelQualifiedName> procedure = ZelSplitQualifiedName(FProcName);
+  if (!procedure) vcl::DatabaseErrorFmt(ZEL_ERR_NAME_NOT_CLOSED, {FProcName}, this);
+  return std::move(*procedure);
+}
+
 void TVeluneCustomStoredProc::CreateParamDesc() {
-  const TOwnedName procedure = SplitOwner(FProcName);
+  const TZelQualifiedName procedure = GetQualifiedProcName();
   const std::unique_ptr<TVeluneSQL> catalogue = CreateSecondSQL();
   TVeluneParams found;
   for (bool more = catalogue->OpenRead(QuerySPParamList(procedure.Owner), {procedure.Name}); more;

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/Util.h"
 #include "dataset/Dataset.h"
 
 namespace kestrune {
@@ -17,7 +18,8 @@ class TVeluneCustomStoredProc : public TVeluneDataset {
   const vcl::TClass& ClassType() const override { return Class(); }
 
   const std::string& GetStoredProcName() const { return FProcName; }
-  /// "name" or "owner.name", as it is to stand in the call. Another name unprepares and drops the parameters.
+  /// "name" or "owner.name", each part plain or in double quotes. Another name unprepares and drops the
+  /// parameters.
   void SetStoredProcName(std::string_view name);
 
   /// Runs the call without a cursor and reads the outputs. The dataset must be closed.
@@ -33,7 +35,8 @@ class TVeluneCustomStoredProc : public TVeluneDataset {
  protected:
   /// A query with the procedure's name as its parameter, and a row for each of the procedure's parameters in
   /// order: "parm_name", "parm_type" (a `TVeluneParamType`; 0 for none of the call) and "data_type" (a domain
-  /// number). `owner` may be empty.
+  /// number). They are those of the one procedure that the call runs: the owner's, or without an owner the
+  /// one that the server takes for the bare name. Both names come without quotes.
   virtual std::string QuerySPParamList(std::string_view owner) const = 0;
   /// Adds the call to `FSQL`. `resultVar` is ":name" or empty, and `args` reads like ":a,:b".
   virtual void BuildSPCallStatement(std::string_view resultVar, std::string_view args) = 0;
@@ -46,6 +49,9 @@ class TVeluneCustomStoredProc : public TVeluneDataset {
   void SetServerParams() override;
   void PrepareSQL(std::string_view text) override;
   void GetCursor(bool isQuery) override;
+
+  /// The owner and the name in `StoredProcName`, without their quotes. Raises when a quote is not closed.
+  TZelQualifiedName GetQualifiedProcName() const;
 
  private:
   std::string FProcName;

@@ -113,6 +113,15 @@ SQLResult TSQLCommandZEL::prepare(const char* sql, Word paramCount) noexcept {
   });
 }
 
+/// The procedure's name as the call must write it, whether the host gave it with quotes or without.
+std::string TSQLCommandZEL::CallName(std::string_view procedure) {
+  const std::optional<TZelQualifiedName> name = ZelSplitQualifiedName(procedure);
+  if (!name) throw EAsaException(vcl::Format(ZEL_ERR_NAME_NOT_CLOSED, {procedure}));
+  TAsaSession& session = FConnection.GetSession();
+  const std::string bare = session.QuoteIdentifier(name->Name);
+  return name->Owner.empty() ? bare : session.QuoteIdentifier(name->Owner) + '.' + bare;
+}
+
 /// Turns `text`, the procedure's name, into its call, and names the parameters after the catalogue.
 SQLResult TSQLCommandZEL::BuildCall(const char* procedure, std::string& text) {
   Ref<ISQLMetaData> metaData;
@@ -141,7 +150,7 @@ SQLResult TSQLCommandZEL::BuildCall(const char* procedure, std::string& text) {
     FErrors.CopyErrorText(*rows);
     return result;
   }
-  text = vcl::Format(hasResult ? "? = call %s(%s)" : "call %s(%s)", {text, list});
+  text = vcl::Format(hasResult ? "? = call %s(%s)" : "call %s(%s)", {CallName(text), list});
   return kSuccess;
 }
 

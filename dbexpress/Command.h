@@ -49,6 +49,7 @@ class TSQLCommandZEL final : public TInterfacedObject<TSQLCommandZEL, dbx::ISQLC
  private:
   TSQLParamZEL* FindParam(dbx::Word number);
   dbx::SQLResult BuildCall(const char* procedure, std::string& text);
+  std::string CallName(std::string_view procedure);
   void PrepareStatement(std::string_view text);
   vcl::TVarArray BuildParamValues() const;
   vcl::Variant GetOutput(const TSQLParamZEL& param);

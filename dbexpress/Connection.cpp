@@ -48,6 +48,9 @@ SQLResult TSQLConnectionZEL::connect(const char* serverName, const char* userNam
                                      const char* password) noexcept {
   return FErrors.Guard([&] {
     Trace("ZEL - Connect");
+    // Connecting anew would first end this connection, and with it the work that it has not committed.
+    if (FSession.GetConnected())
+      throw EAsaException("The connection is open already: disconnect it before connecting again");
     FSession.SetLibraryFile(vcl::ExtractFileName(FVendorLib));
     FSession.SetLibraryPath(vcl::ExtractFilePath(FVendorLib));
     Configure(ReadHostText(serverName));

@@ -13,6 +13,7 @@ class TSQLConnectionZEL final : public TInterfacedObject<TSQLConnectionZEL, dbx:
  public:
   explicit TSQLConnectionZEL(std::string vendorLib);
 
+  /// Refuses while connected, leaving the connection as it is.
   dbx::SQLResult connect(const char* serverName, const char* userName,
                          const char* password) noexcept override;
   dbx::SQLResult disconnect() noexcept override;

@@ -117,6 +117,11 @@ bool TSQLParamZEL::CopyFromBuffer(const void* buffer, LongWord length, Word subT
 }
 
 void TSQLParamZEL::CopyToBuffer(vcl::ByteSpan buffer) const {
+  // Else each character that the code page lacks would arrive as "?".
+  if (FValue.IsString() && !win::TryToAnsi(FValue.ToString()))
+    throw EAsaException(vcl::Format(
+        "The value of parameter \"%s\" holds a character that Windows-1252 lacks, so it has no 8-bit form",
+        {FName}));
   const vcl::TBytes bytes = HostForm(FValue, FLogicalType, buffer.size());
   if (bytes.size() > buffer.size())
     throw EAsaException(vcl::Format("The value of parameter \"%s\" needs %d bytes, but the buffer has %d",

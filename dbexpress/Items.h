@@ -37,7 +37,8 @@ struct TSQLParamZEL {
   /// Takes a value of `FLogicalType`; false for a type that the driver doesn't map. Raises `EConvertError`
   /// when the buffer holds no such value.
   bool CopyFromBuffer(const void* buffer, dbx::LongWord length, dbx::Word subType);
-  /// Raises, and writes nothing, when the value doesn't fit.
+  /// Raises, and writes nothing, when the value doesn't fit, or is a text with a character that 8-bit text
+  /// lacks.
   void CopyToBuffer(vcl::ByteSpan buffer) const;
 };
 

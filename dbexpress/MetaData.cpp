@@ -72,9 +72,43 @@ SQLResult TSQLMetaDataZEL::getColumns(const char* table, const char* column, Lon
   return OpenForObject(kColumnsLayout, table, column, cursor);
 }
 
+/// The parameters of the one procedure that a call of that name runs, since owners may share a name.
 SQLResult TSQLMetaDataZEL::getProcedureParams(const char* procedure, const char* param,
                                               ISQLCursor*& cursor) noexcept {
-  return OpenForObject(kProcedureParamsLayout, procedure, param, cursor);
+  cursor = nullptr;
+  return FErrors.Guard([&] {
+    const std::string text = ReadHostText(procedure);
+    std::optional<TZelQualifiedName> name = ZelSplitQualifiedName(text);
+    if (!name) throw EAsaException(vcl::Format(ZEL_ERR_NAME_NOT_CLOSED, {text}));
+    if (name->Owner.empty())
+      if (const SQLResult result = FindProcedureOwner(name->Name, name->Owner)) return result;
+    const std::string owner = name->Owner.empty() ? "" : " and user_name=" + vcl::QuotedStr(name->Owner);
+    return OpenMetaDataCursor(kProcedureParamsLayout, {ZelReplaceChar("'", "''", name->Name), owner}, param,
+                              cursor);
+  });
+}
+
+/// As the server chooses for a name without owner: the user's own, or else the one made first. `owner` stays
+/// empty when there is none.
+SQLResult TSQLMetaDataZEL::FindProcedureOwner(std::string_view procedure, std::string& owner) {
+  const win::AnsiString sql = win::ToAnsi(vcl::Format(
+      "select user_name from sys.sysprocedure pr, sys.sysuserperms where creator=user_id and proc_name='%s' "
+      "order by (if user_name=current user then 0 else 1 endif), pr.proc_id",
+      {ZelReplaceChar("'", "''", procedure)}));
+  Ref<ISQLCommand> command;
+  Ref<ISQLCursor> rows;
+  if (const SQLResult result = FConnection.getSQLCommand(command.Out())) return result;
+  SQLResult result = command->prepare(sql.c_str(), 0);
+  if (result == kSuccess) result = command->execute(rows.Out());
+  if (result != kSuccess) {
+    FErrors.CopyErrorText(*command);
+    return result;
+  }
+  result = rows->next();
+  if (result == kSuccess) owner = ReadText(*rows, 1);
+  if (result == kEndOfData) return kSuccess;
+  if (result != kSuccess) FErrors.CopyErrorText(*rows);
+  return result;
 }
 
 SQLResult TSQLMetaDataZEL::getIndices(const char* table, LongWord, ISQLCursor*& cursor) noexcept {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
+#include <string_view>
 
 #include "dbexpress/MetaDataLayouts.h"
 #include "dbexpress/Object.h"
@@ -33,6 +35,7 @@ class TSQLMetaDataZEL final : public TInterfacedObject<TSQLMetaDataZEL, dbx::ISQ
  private:
   SQLResult OpenForObject(const TMetaDataLayout& layout, const char* name, const char* filter,
                           ISQLCursor*& cursor) noexcept;
+  SQLResult FindProcedureOwner(std::string_view procedure, std::string& owner);
   SQLResult OpenMetaDataCursor(const TMetaDataLayout& layout,
                                std::initializer_list<vcl::TFormatArg> arguments, const char* filter,
                                ISQLCursor*& cursor);

@@ -115,7 +115,7 @@ const TMetaDataLayout kProcedureParamsLayout{
     "pp.domain_id=12 then 23 else 0 endif) endif) as sub_type, sd.domain_name as type_name, pp.width "
     "as data_length, pp.width as data_prec, pp.scale as data_scale, 1 as data_nullable from "
     "sys.sysprocedure sp, sys.sysprocparm pp, sysdomain sd, sys.sysuserperms up where "
-    "sp.proc_id=pp.proc_id and pp.domain_id=sd.domain_id and sp.creator=user_id and proc_name='%s' "
+    "sp.proc_id=pp.proc_id and pp.domain_id=sd.domain_id and sp.creator=user_id and proc_name='%s'%s "
     "order by 6",
     kProcedureParamsAnswer, 5};
 

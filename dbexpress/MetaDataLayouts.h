@@ -28,7 +28,9 @@ struct TMetaDataColumn {
 };
 
 struct TMetaDataLayout {
-  std::string_view Query;  ///< For `vcl::Format`.
+  /// For `vcl::Format`. Those of columns and indices take a table's name; that of parameters a procedure's
+  /// name and a condition on its owner's `user_name`.
+  std::string_view Query;
   std::span<const TMetaDataColumn> Columns;
   dbx::Word FilterColumn;
 };

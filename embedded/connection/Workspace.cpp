@@ -24,6 +24,7 @@ Workspace::Workspace(Connection& connection)
     : FConnection(connection), FSchema(connection.GetDatabase()), FStatements(1) {
   SqliteDatabase& database = connection.GetDatabase();
   RegisterFunctions(database);
+  RegisterUser(database, connection.GetUser().name);
   CreateProcedureTable(database);
   PrepareRowNumbers(FSchema);
   AddCatalogue(database, FSchema);

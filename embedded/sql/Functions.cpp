@@ -95,4 +95,15 @@ void RegisterFunctions(SqliteDatabase& database) {
   add(kPlusFunction, 2, Guarded<Plus>);
 }
 
+void RegisterUser(SqliteDatabase& database, std::string_view userName) {
+  const auto user = [](sqlite3_context* context, int, sqlite3_value**) {
+    const auto* name = static_cast<const std::string*>(sqlite3_user_data(context));
+    sqlite3_result_text(context, name->data(), static_cast<int>(name->size()), SQLITE_STATIC);
+  };
+  database.Check(sqlite3_create_function_v2(database.Get(), kUserFunction.c_str(), 0,
+                                            SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                            new std::string(userName), user, nullptr, nullptr,
+                                            [](void* name) { delete static_cast<std::string*>(name); }));
+}
+
 }  // namespace embedded

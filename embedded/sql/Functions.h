@@ -24,6 +24,11 @@ inline const std::string kPlusFunction = "kestrune_plus";
 /// `(values...)` gives an integer that is next to certain to differ for other values.
 inline const std::string kDigestFunction = "kestrune_digest";
 
+/// `()` gives the name of the connection's user, which stands for `current user`.
+inline const std::string kUserFunction = "kestrune_user";
+
 void RegisterFunctions(SqliteDatabase& database);
+/// For the one connection to which `database` belongs.
+void RegisterUser(SqliteDatabase& database, std::string_view userName);
 
 }  // namespace embedded

@@ -33,6 +33,12 @@ Translator::Operand Translator::Primary(Scope& scope) {
   if (token.Is("current_date")) return literal({Domain::Date});
   if (token.Is("current_time")) return literal({Domain::Time});
   if (token.Is("current_timestamp")) return literal({Domain::Timestamp});
+  if (token.Is("current") && FReader.Peek(1).Is("user")) {
+    FRewriter.Replace(Position(), kUserFunction + "()");
+    FRewriter.Erase({Position() + 1, Position() + 1});
+    FReader.Next();
+    return literal(DataType::Text(128));
+  }
   if (token.IsAny("true false") && !scope.Find("", token.text)) return literal({Domain::Bit});
   if (token.Is("case")) return {.type = Case(scope)};
   if (token.Is("if")) return {.type = If(scope)};

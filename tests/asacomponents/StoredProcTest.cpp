@@ -79,7 +79,7 @@ TEST_F(StoredProc, CallsTheFunctionOfTheNamedOwner) {
   Create("function", "clerk.twice", "(in n integer) returns integer", "return 2 * n;");
   Proc.SetStoredProcName(" clerk .twice ");
   Proc.Prepare();
-  EXPECT_EQ(vcl::Trim(Proc.GetText()), ":twice = call clerk .twice(:n)");
+  EXPECT_EQ(vcl::Trim(Proc.GetText()), ":twice = call clerk.twice(:n)");
   Proc.ParamByName("n").SetAsInteger(21);
   Proc.ExecProc();
   EXPECT_EQ(Proc.ParamByName("twice").GetValue(), vcl::Variant(42));
@@ -91,6 +91,55 @@ TEST_F(StoredProc, CallsTheFunctionOfTheNamedOwner) {
   EXPECT_EQ(params.GetCount(), 0);
   EXPECT_FALSE(Proc.SPNeedsLateDescribe());
   EXPECT_GE(Session.GetLastErrorCode(), 0);
+}
+
+TEST_F(StoredProc, TakesTheParametersOfTheOneProcedureThatTheCallRuns) {
+  Database.Run("grant connect to \"o'brien\" identified by 'secret'");
+  Database.Run("grant connect to clerk identified by 'secret'");
+  Create("procedure", "\"o'brien\".showorders", "(inout n integer) result(x integer)",
+         "set n = n + 1; select n as x;");
+  Create("procedure", "owner.showorders", "(in m integer)", "");
+  Create("procedure", "\"select\"", "()", "");
+  const struct {
+    std::string_view Name;
+    std::string_view Call;
+    std::string_view Param;
+  } cases[] = {
+      {"showorders", "call showorders(:m)", "m"},
+      {"owner.showorders", "call owner.showorders(:m)", "m"},
+      {"\"o'brien\".showorders", "call \"o'brien\".showorders(:n)", "n"},
+      {"o'brien.showorders", "call \"o'brien\".showorders(:n)", "n"},
+      {" \"O'BRIEN\" . \"showorders\" ", "call \"O'BRIEN\".showorders(:n)", "n"},
+      {"\"owner\".\"select\"", "call owner.\"select\"()", ""},
+  };
+  for (const auto& [name, call, param] : cases) {
+    SCOPED_TRACE(name);
+    Proc.SetStoredProcName(name);
+    Proc.Prepare();
+    EXPECT_EQ(vcl::Trim(Proc.GetText()), call);
+    EXPECT_EQ(Proc.GetParamCount(), param.empty() ? 0 : 1);
+    EXPECT_EQ(Proc.SPNeedsLateDescribe(), param == "n");
+    if (param.empty()) {
+      Proc.ExecProc();
+      continue;
+    }
+    Proc.ParamByName(param).SetAsInteger(1);
+    Proc.ExecProc();
+    EXPECT_EQ(Proc.ParamByName(param).GetAsInteger(), param == "n" ? 2 : 1);
+  }
+  EXPECT_EQ(Runs(), std::size(cases));
+
+  // A user without a procedure of that name calls the one made first.
+  Session.Close();
+  Session.SetLoginUser("clerk");
+  Session.SetLoginPassword("secret");
+  Proc.SetStoredProcName("showorders");
+  Proc.Prepare();
+  EXPECT_EQ(Proc.GetParams().GetParam(0).GetName(), "n");
+
+  Proc.SetStoredProcName("\"o'brien.showorders");
+  EXPECT_RAISES(Proc.Prepare(), vcl::EDatabaseError,
+                "A quote is not closed in the name \"o'brien.showorders");
 }
 
 TEST_F(StoredProc, ReturnsOutputsOfEveryTypeAndNull) {

@@ -79,6 +79,27 @@ TEST_F(DriverConnection, AStartedDatabaseIsTheOneNamedWhateverElseRuns) {
   EXPECT_THAT(client.Query(tables), ElementsAre("in_stock"));
 }
 
+TEST_F(DriverConnection, RefusesToConnectAgainWhileConnected) {
+  Query("create table t(a integer)");
+  Require(connection->SetOption(eConnAutoCommit, 0), *connection);
+  Query("insert into t values(1)");
+  std::ofstream(PathOf("b.db"), std::ios::app).flush();
+  const std::string b = "servertype=server;dbf=" + PathOf("b.db");
+  const std::pair<std::string, const char*> cases[] = {
+      {b, "secret"}, {"eng=b;dbn=b", "secret"}, {b, "wrong"}, {"shop", "secret"}};
+  for (const auto& [server, password] : cases) {
+    EXPECT_EQ(connection->connect(server.c_str(), "dba", password), kDriverError) << server;
+    EXPECT_THAT(TakeError(*connection), HasSubstr("disconnect it before connecting again"));
+  }
+  EXPECT_THAT(Query("select a from t"), ElementsAre("1"));
+  Require(connection->rollback(0), *connection);
+  EXPECT_THAT(Query("select a from t"), ElementsAre());
+
+  Require(connection->disconnect(), *connection);
+  Require(connection->connect(b.c_str(), "dba", "secret"), *connection);
+  EXPECT_THAT(Query("select table_name from sys.systable where creator = 1"), ElementsAre());
+}
+
 TEST_F(DriverConnection, KeepsItsErrorsOneToALineUntilTheyAreRead) {
   Host other;
   EXPECT_EQ(other.connection->connect("shop", "dba", "wrong"), kDriverError);

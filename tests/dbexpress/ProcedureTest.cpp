@@ -84,6 +84,46 @@ TEST_F(DriverProcedure, OutputsComeInTheHostsFormAndStayInsideItsBuffer) {
   EXPECT_EQ(command->getParameter(11, 0, text, 4, isNull), kOutOfRange);
 }
 
+TEST_F(DriverProcedure, AnOutputWithoutAn8BitFormIsRefused) {
+  Query("create procedure greek(out g nvarchar(3)) begin set g = char(960); end");
+  PrepareCall("greek", 1);
+  SetNull(1, fldZSTRING, ParamType::Output);
+  Execute();
+  char text[] = "......";
+  Integer isNull = 0;
+  EXPECT_EQ(command->getParameter(1, 0, text, sizeof text, isNull), kDriverError);
+  EXPECT_STREQ(text, "......");
+  EXPECT_THAT(TakeError(*command), HasSubstr("\"g\" holds a character that Windows-1252 lacks"));
+}
+
+TEST_F(DriverProcedure, TakesTheParametersOfTheProcedureThatTheCallRuns) {
+  Query("grant connect to \"o'brien\" identified by pw");
+  Query("create procedure \"o'brien\".dupe(in b integer, in c integer) begin end");
+  Query("create procedure dba.dupe(inout a integer) begin set a = a + 1; end");
+  Ref<ISQLMetaData> metaData;
+  Require(connection->getSQLMetaData(metaData.Out()), *connection);
+  const std::pair<const char*, Lines> cases[] = {
+      {"dupe", {"dba|a"}},
+      {"dba.dupe", {"dba|a"}},
+      {"o'brien.dupe", {"o'brien|b", "o'brien|c"}},
+      {"\"o'brien\".\"dupe\"", {"o'brien|b", "o'brien|c"}},
+  };
+  for (const auto& [procedure, params] : cases) {
+    SCOPED_TRACE(procedure);
+    Require(metaData->getProcedureParams(procedure, nullptr, cursor.Out()), *metaData);
+    EXPECT_EQ(ReadRows(*cursor, {3, 5}), params);
+    PrepareCall(procedure, static_cast<Word>(params.size()));
+    for (Word number = 1; number <= params.size(); ++number)
+      Set(number, fldINT32, 1, params.size() == 1 ? ParamType::InputOutput : ParamType::Input);
+    Execute();
+    if (params.size() == 1) {
+      EXPECT_EQ(Get<Integer>(1), 2);
+    }
+  }
+  EXPECT_EQ(metaData->getProcedureParams("\"o'brien.dupe", nullptr, cursor.Out()), kDriverError);
+  EXPECT_EQ(TakeError(*metaData), "A quote is not closed in the name \"o'brien.dupe\r\n");
+}
+
 TEST_F(DriverProcedure, ShowsEveryRowOfEveryResultSet) {
   Query("create table t(a integer, b char(3))");
   Query("insert into t values(1, 'x'), (2, 'y'), (3, 'z')");

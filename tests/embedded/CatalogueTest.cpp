@@ -141,6 +141,16 @@ TEST_F(Catalogue, FollowsEveryChangeOfTheSchema) {
   EXPECT_EQ(Execute("drop view totals"), 0);
 }
 
+TEST_F(Catalogue, CurrentUserIsTheConnectionsOwn) {
+  EXPECT_EQ(Select("select current user, count(*) from sys.sysuserperms where user_name = current user"),
+            "dba,1");
+  Client bob;
+  bob.Open("uid=BOB;pwd=sesame");
+  Statement statement(bob, "select current user");
+  ASSERT_EQ(statement.Open(), 0);
+  EXPECT_EQ(statement.Next(), "bob");
+}
+
 TEST_F(Catalogue, OwnersAreChecked) {
   EXPECT_EQ(Select("select count(bob.parts.a) from BOB.parts"), "0");
   EXPECT_EQ(Select("select * from dba.parts"), Failed(Code::NotFound));

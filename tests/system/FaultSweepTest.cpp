@@ -111,9 +111,11 @@ class DriverClerk : public Clerk, Host {
     Require(connection->commit(0), *connection);
   }
 
-  /// The rollback is refused where there is no connection any more.
+  /// The rollback is refused where there is no connection any more. A connection that is left must end
+  /// before the next connect.
   void Recover() override {
     connection->rollback(0);
+    connection->disconnect();
     TakeError(*connection);
   }
 
