@@ -42,7 +42,8 @@ std::size_t TVeluneBlobStream::Read(vcl::ByteSpan buffer) {
 }
 
 std::size_t TVeluneBlobStream::Write(vcl::ByteView bytes) {
-  if (bytes.empty() || FBlobPos < 0) return 0;
+  // Past the start, the write changes the stored value, whose other bytes must stay.
+  if (bytes.empty() || FBlobPos < 0 || (FBlobPos > 0 && !Load())) return 0;
   vcl::WriteAt(FContent, FBlobPos, bytes);
   FBlobPos += std::ssize(bytes);
   FUtf8.reset();

@@ -15,6 +15,14 @@ using vcl::Variant;
 
 constexpr char kNotes[] = "select * from notes order by id";
 
+template <class Char>
+vcl::TBytes Bytes(std::basic_string_view<Char> text) {
+  const vcl::ByteView bytes = vcl::BytesOf(text);
+  return vcl::TBytes(bytes.begin(), bytes.end());
+}
+vcl::TBytes Bytes(const char* text) { return Bytes(std::string_view(text)); }
+vcl::TBytes Bytes(const char16_t* text) { return Bytes(std::u16string_view(text)); }
+
 class SqlChange : public test::SqlFixture {
  protected:
   SqlChange() {
@@ -174,6 +182,39 @@ TEST_F(SqlChange, AWrittenBlobReadsAsWrittenAndAnEmptyOneIsAChange) {
   ASSERT_TRUE(sql.Modify());
   ASSERT_TRUE(sql.OpenRead(kNotes));
   EXPECT_THAT((std::vector{Field("body"), Field("wide"), Field("data")}), written);
+}
+
+TEST_F(SqlChange, AWriteIntoAStoredBlobKeepsItsOtherBytes) {
+  db.Run("update notes set body = '0123456789', wide = ?, data = ? where id = 1",
+         {"λόγος", Bytes("0123456789")});
+  const struct {
+    const char* Column;
+    int Position;
+    vcl::TBytes Written;
+    Variant Stored;
+  } cases[] = {
+      {"body", 5, Bytes("XY"), "01234XY789"},
+      {"data", 8, Bytes("XYZ"), Bytes("01234567XYZ")},
+      {"wide", 4, Bytes(u"x"), "λόxος"},
+      {"body", 0, Bytes("X"), "X"},
+  };
+  for (const auto& [column, position, written, stored] : cases) {
+    SCOPED_TRACE(column);
+    ASSERT_TRUE(sql.OpenWrite(kNotes));
+    const auto blob = sql.GetBlobManager().BlobByName(column);
+    blob->Seek(position, vcl::soBeginning);
+    EXPECT_EQ(blob->Write(written), written.size());
+    ASSERT_TRUE(sql.Modify());
+    ASSERT_TRUE(sql.OpenRead(kNotes));
+    EXPECT_EQ(Field(column), stored);
+  }
+
+  ASSERT_TRUE(sql.OpenWrite(kNotes));
+  const auto body = sql.GetBlobManager().BlobByName("body");
+  spy.Fail("dbpp_get_data");
+  body->Seek(1, vcl::soBeginning);
+  EXPECT_EQ(body->Write(vcl::BytesOf(std::string_view("Z"))), 0U) << "a value that can't be loaded stays";
+  EXPECT_FALSE(sql.IsDirty());
 }
 
 TEST_F(SqlChange, ABlobParameterTravelsThroughAVariableInPieces) {
