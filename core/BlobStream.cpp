@@ -29,6 +29,12 @@ std::int64_t TVeluneBlobStream::GetBlobSize() { return Load() ? std::ssize(FCont
 
 vcl::ByteView TVeluneBlobStream::GetBlobBuf() {
   if (!IsWideMemo()) return FContent;
+  if (FContent.size() % sizeof(char16_t) != 0) {
+    // The odd byte would convert to nothing, and be lost without a word.
+    const std::string message = vcl::Format(ZEL_ERR_WIDE_MEMO_ODD, {FFieldName});
+    if (!FManager) throw EVeluneException(message);
+    FManager->GetSQL().RaiseLastError(ExceptionClass<EVeluneException>, message, 0);
+  }
   if (!FUtf8) FUtf8 = win::FromUtf16(FContent);
   return vcl::BytesOf(*FUtf8);
 }

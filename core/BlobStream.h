@@ -38,7 +38,8 @@ class TVeluneBlobStream : public vcl::TStream {
   /// the session has the error.
   bool Load();
 
-  /// The bytes held, as they travel to and from the server. Good until the stream changes.
+  /// The bytes held, as they travel to and from the server. Good until the stream changes. A wide memo that
+  /// ends in half a UTF-16 code unit can't travel, and raises `ZEL_ERR_WIDE_MEMO_ODD`.
   vcl::ByteView GetBlobBuf();
 
   /// Hands over all that `Read` would give of the value held, without a copy, and then forgets it.

@@ -217,6 +217,25 @@ TEST_F(SqlChange, AWriteIntoAStoredBlobKeepsItsOtherBytes) {
   EXPECT_FALSE(sql.IsDirty());
 }
 
+TEST_F(SqlChange, AWideMemoWithHalfACharacterIsRefused) {
+  const auto wide = sql.GetBlobManager().BlobByName("wide");
+  const vcl::TBytes text = Bytes(u"ab");
+  wide->Truncate();
+  wide->Write(vcl::ByteView(text).first(3));
+  EXPECT_EQ(wide->GetSize(), 3);
+  const std::string refused = "Field \"wide\" takes UTF-16 text, and its value ends in half a code unit";
+  EXPECT_RAISES(sql.GetFieldValue("wide"), EVeluneException, refused);
+  spy.Clear();
+  EXPECT_RAISES(sql.Modify(), EVeluneException, refused);
+  EXPECT_RAISES(sql.Append(), EVeluneException, refused);
+  EXPECT_THAT(spy.Names(), testing::Each(testing::Eq("dbpp_get_data"))) << "nothing was sent";
+  EXPECT_EQ(db.Value("select wide from notes where id = 1"), Variant("λόγ"));
+
+  wide->Write(vcl::ByteView(text).subspan(3));
+  ASSERT_TRUE(sql.Modify());
+  EXPECT_EQ(db.Value("select wide from notes where id = 1"), Variant("ab"));
+}
+
 TEST_F(SqlChange, ABlobParameterTravelsThroughAVariableInPieces) {
   ASSERT_TRUE(sql.Execute("update notes set title = ?, data = ? where id = 2", {"big", Pattern(70'000)}));
   EXPECT_THAT(Immediates(), ElementsAre("create variable blobparam2 long binary", "set blobparam2=''",
