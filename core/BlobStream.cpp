@@ -11,7 +11,7 @@ namespace kestrune {
 
 bool TVeluneBlobStream::Load() {
   if (FHasValue) return true;
-  std::optional<vcl::TBytes> value = FManager ? InternalLoad() : std::nullopt;
+  std::optional<vcl::TBytes> value = LoadStored();
   if (!value) return false;
   if (IsWideMemo()) {
     FUtf8 = vcl::Utf8Of(*value);

@@ -38,6 +38,10 @@ class TVeluneBlobStream : public vcl::TStream {
   /// the session has the error.
   bool Load();
 
+  /// The value that the row has on the server, as it travels, whatever was written here since; nothing when
+  /// it can't be loaded. Loads it on every call, and leaves the stream as it was.
+  std::optional<vcl::TBytes> LoadStored() { return FManager ? InternalLoad() : std::nullopt; }
+
   /// The bytes held, as they travel to and from the server. Good until the stream changes. A wide memo that
   /// ends in half a UTF-16 code unit can't travel, and raises `ZEL_ERR_WIDE_MEMO_ODD`.
   vcl::ByteView GetBlobBuf();

@@ -184,6 +184,36 @@ TEST_F(SqlChange, AWrittenBlobReadsAsWrittenAndAnEmptyOneIsAChange) {
   EXPECT_THAT((std::vector{Field("body"), Field("wide"), Field("data")}), written);
 }
 
+TEST_F(SqlChange, TheOldValueOfAWrittenBlobIsTheOneTheRowHeld) {
+  const std::string body = test::Repeated("old ", 10);
+  db.Run("update notes set body = ? where id = 1", {body});
+  const auto old = ElementsAre(body, "λόγ", Pattern(100'000));
+  for (const int blobSize : {0, 20}) {
+    SCOPED_TRACE(blobSize);
+    sql.Unprepare();
+    sql.SetBlobSize(blobSize);
+    ASSERT_TRUE(sql.OpenWrite(kNotes));
+    // One stream is changed after it was read, the others without.
+    const auto wide = sql.GetBlobManager().BlobByName("wide");
+    ASSERT_EQ(Field("wide"), Variant("λόγ"));
+    wide->Seek(0, vcl::soEnd);
+    wide->Write(Bytes(u"!"));
+    sql.SetFieldValue("body", "new");
+    sql.SetFieldValue("data", Pattern(3));
+    EXPECT_THAT((std::vector{sql.GetOldValue("body"), sql.GetOldValue("wide"), sql.GetOldValue("data")}),
+                old);
+    EXPECT_THAT((std::vector{Field("body"), Field("wide"), Field("data")}),
+                ElementsAre("new", "λόγ!", Pattern(3)));
+
+    spy.Fail("dbpp_get_data");
+    EXPECT_EQ(sql.GetOldValue("data"), Null) << "where the old value can't be had";
+    ASSERT_TRUE(sql.Modify());
+    EXPECT_THAT((std::vector{sql.GetOldValue("body"), sql.GetOldValue("wide"), sql.GetOldValue("data")}),
+                ElementsAre("new", "λόγ!", Pattern(3)));
+    db.Run("update notes set body = ?, wide = ?, data = ? where id = 1", {body, "λόγ", Pattern(100'000)});
+  }
+}
+
 TEST_F(SqlChange, AWriteIntoAStoredBlobKeepsItsOtherBytes) {
   db.Run("update notes set body = '0123456789', wide = ?, data = ? where id = 1",
          {"λόγος", Bytes("0123456789")});
