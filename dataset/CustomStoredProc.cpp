@@ -66,7 +66,7 @@ void TVeluneCustomStoredProc::CopyParams(TVeluneParams& params) {
     const vcl::ScopedValue queryMode(FQueryMode, true);
     vcl::TryFinally([this] { Prepare(); }, [this] { UnPrepare(); });
   }
-  params.Assign(FParams);
+  params.CopyExactly(FParams);
 }
 
 void TVeluneCustomStoredProc::CreateParamDesc() {

@@ -168,6 +168,9 @@ TEST_F(ParamsEditor, DiscoversAProceduresParametersAndStoresTheCopyOnlyOnOk) {
   const auto fillIn = [&](TVeluneProcParamsDlg& dialog) {
     EXPECT_EQ(dialog.GetCaption(), "TVeluneParams Parameters");
     EXPECT_EQ(Usable(dialog), "lbParamNames edParamName cbParamType cbDataType edParamValue cbNull ");
+    dialog.lbParamNames.Select(1);
+    EXPECT_EQ(dialog.cbDataType.GetItems().GetString(dialog.cbDataType.GetItemIndex()), "vtBinary");
+    dialog.lbParamNames.Select(0);
     dialog.edParamValue.Type("7");
     dialog.lbParamNames.Select(2);
     EXPECT_EQ(dialog.cbParamType.GetItems().GetString(dialog.cbParamType.GetItemIndex()), "Output");
@@ -176,8 +179,12 @@ TEST_F(ParamsEditor, DiscoversAProceduresParametersAndStoresTheCopyOnlyOnOk) {
   };
 
   EditProcedure(fillIn);
-  EXPECT_FALSE(procedure.ParamByName("id").GetBound());
+  EXPECT_EQ(procedure.GetParams().GetCount(), 0) << "what was discovered goes with Cancel";
   EXPECT_FALSE(designer.IsModified());
+
+  EditProcedure([](TVeluneProcParamsDlg& dialog) { dialog.btnOK.Click(); });
+  EXPECT_EQ(procedure.ParamByName("data").GetDataType(), vtBinary);
+  procedure.GetParams().Clear();
 
   EditProcedure([&](TVeluneProcParamsDlg& dialog) {
     fillIn(dialog);
