@@ -218,6 +218,9 @@ class TAsaSQL : public TVeluneSQL {
 
   // Positioned changes.
   void RequireUpdatable();
+  /// Before a change sends anything: each blob that it sends, all or only the written ones, is at hand and
+  /// can travel. False when one can't be loaded; raises for one that can't travel.
+  bool ReadyOutgoingBlobs(bool onlyWritten);
   void AcceptModifiedRow();
   void MarkBlobTruncated(int fieldNo);
 

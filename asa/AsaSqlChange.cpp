@@ -53,9 +53,21 @@ void TAsaSQL::RequireUpdatable() {
   Require(!FReadOnly, ZEL_ERR_CURS_READ_ONLY);
 }
 
+bool TAsaSQL::ReadyOutgoingBlobs(bool onlyWritten) {
+  for (int i = 0; i < FBlobManager.Count(); ++i) {
+    const auto blob = FBlobManager.GetBlob(i);
+    if (IsFieldNull(blob->GetFieldNo()) || (onlyWritten && !blob->GetIsDirty())) continue;
+    // A blob that was fetched but not yet read is still on the server.
+    if (!blob->Load()) return false;
+    blob->GetBlobBuf();
+  }
+  return true;
+}
+
 bool TAsaSQL::Modify() {
   RequireUpdatable();
   if (!IsDirty()) return true;
+  if (!ReadyOutgoingBlobs(true)) return false;
   return Run([&] {
     RecoverPosition();
     TOutgoingRow row(*this, FClient->AllocDescriptor(GetFieldCount()));
@@ -82,12 +94,7 @@ void TAsaSQL::AcceptModifiedRow() {
 
 bool TAsaSQL::Append() {
   RequireUpdatable();
-  // A blob that was fetched but not yet read is still on the server.
-  for (int i = 0; i < FBlobManager.Count(); ++i) {
-    const auto blob = FBlobManager.GetBlob(i);
-    if (!IsFieldNull(blob->GetFieldNo()) && !blob->Load()) return false;
-  }
-
+  if (!ReadyOutgoingBlobs(false)) return false;
   return Run([&] {
     RecoverPosition();
     TOutgoingRow row(*this, FClient->AllocDescriptorNoInd(GetFieldCount()));

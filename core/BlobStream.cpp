@@ -11,7 +11,7 @@ namespace kestrune {
 
 bool TVeluneBlobStream::Load() {
   if (FHasValue) return true;
-  std::optional<vcl::TBytes> value = FManager ? InternalLoad() : std::nullopt;
+  std::optional<vcl::TBytes> value = LoadStored();
   if (!value) return false;
   if (IsWideMemo()) {
     FUtf8 = vcl::Utf8Of(*value);
@@ -29,6 +29,12 @@ std::int64_t TVeluneBlobStream::GetBlobSize() { return Load() ? std::ssize(FCont
 
 vcl::ByteView TVeluneBlobStream::GetBlobBuf() {
   if (!IsWideMemo()) return FContent;
+  if (FContent.size() % sizeof(char16_t) != 0) {
+    // The odd byte would convert to nothing, and be lost without a word.
+    const std::string message = vcl::Format(ZEL_ERR_WIDE_MEMO_ODD, {FFieldName});
+    if (!FManager) throw EVeluneException(message);
+    FManager->GetSQL().RaiseLastError(ExceptionClass<EVeluneException>, message, 0);
+  }
   if (!FUtf8) FUtf8 = win::FromUtf16(FContent);
   return vcl::BytesOf(*FUtf8);
 }
@@ -42,7 +48,8 @@ std::size_t TVeluneBlobStream::Read(vcl::ByteSpan buffer) {
 }
 
 std::size_t TVeluneBlobStream::Write(vcl::ByteView bytes) {
-  if (bytes.empty() || FBlobPos < 0) return 0;
+  // Past the start, the write changes the stored value, whose other bytes must stay.
+  if (bytes.empty() || FBlobPos < 0 || (FBlobPos > 0 && !Load())) return 0;
   vcl::WriteAt(FContent, FBlobPos, bytes);
   FBlobPos += std::ssize(bytes);
   FUtf8.reset();

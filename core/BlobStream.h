@@ -16,13 +16,15 @@ class TVeluneSQL;
 /// The value of one blob column of the current row, in memory.
 ///
 /// An emptied stream loads the value from the server when it is first read or measured, and once only.
-/// Writing never loads: it starts a new value, or changes in place the one already loaded. A wide memo is
-/// read, written and measured as UTF-16, in pieces of any length, and travels as UTF-8.
+/// A write at the start of a value that isn't held starts a new value; one further in loads the value first
+/// and changes it in place, as it does the one already loaded. A wide memo is read, written and measured as
+/// UTF-16, in pieces of any length, and travels as UTF-8.
 class TVeluneBlobStream : public vcl::TStream {
  public:
   explicit TVeluneBlobStream(std::string fieldName) : FFieldName(std::move(fieldName)) {}
 
   std::size_t Read(vcl::ByteSpan buffer) override;
+  /// 0 when nothing was written: a write past the start of a value that can't be loaded changes nothing.
   std::size_t Write(vcl::ByteView bytes) override;
   /// Positions are not held to the value; a write beyond its end fills the gap with zero bytes.
   std::int64_t Seek(std::int64_t offset, vcl::TSeekOrigin origin) override;
@@ -36,7 +38,12 @@ class TVeluneBlobStream : public vcl::TStream {
   /// the session has the error.
   bool Load();
 
-  /// The bytes held, as they travel to and from the server. Good until the stream changes.
+  /// The value that the row has on the server, as it travels, whatever was written here since; nothing when
+  /// it can't be loaded. Loads it on every call, and leaves the stream as it was.
+  std::optional<vcl::TBytes> LoadStored() { return FManager ? InternalLoad() : std::nullopt; }
+
+  /// The bytes held, as they travel to and from the server. Good until the stream changes. A wide memo that
+  /// ends in half a UTF-16 code unit can't travel, and raises `ZEL_ERR_WIDE_MEMO_ODD`.
   vcl::ByteView GetBlobBuf();
 
   /// Hands over all that `Read` would give of the value held, without a copy, and then forgets it.

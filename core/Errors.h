@@ -44,6 +44,8 @@ inline constexpr std::string_view ZEL_ERR_PARAM_TOO_LARGE =
 inline constexpr std::string_view ZEL_ERR_BLOB_REQUIRED = "Field \"%s\" is not a blob";
 inline constexpr std::string_view ZEL_ERR_BLOB_STREAM_INVALID = "Not a valid stream parameter";
 inline constexpr std::string_view ZEL_ERR_BLOB_PICTURE_INVALID = "Not a valid picture parameter";
+inline constexpr std::string_view ZEL_ERR_WIDE_MEMO_ODD =
+    "Field \"%s\" takes UTF-16 text, and its value ends in half a code unit";
 inline constexpr std::string_view ZEL_ERR_NOT_ANSI =
     "%s must not contain a character that Windows-1252 lacks";
 inline constexpr std::string_view ZEL_ERR_STMT_NOT_ANSI =

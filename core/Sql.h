@@ -125,7 +125,8 @@ class TVeluneSQL : public vcl::TComponent {
   bool IsFieldNull(const vcl::Variant& field);
   /// Says nothing of NULL: ask `IsFieldNull` first.
   vcl::Variant GetFieldValue(const vcl::Variant& field);
-  /// The value as it was fetched.
+  /// The value as it was fetched. A blob that was written since is loaded again for this, and is Null when
+  /// that fails, as when no row stands under the cursor; the failure is reported as the statement's.
   vcl::Variant GetOldValue(const vcl::Variant& field);
   void SetFieldValue(const vcl::Variant& field, const vcl::Variant& value);
   bool IsFieldDirty(const vcl::Variant& field);

@@ -104,9 +104,19 @@ vcl::Variant TVeluneSQL::GetFieldValue(const vcl::Variant& field) {
 
 vcl::Variant TVeluneSQL::GetOldValue(const vcl::Variant& field) {
   const TVeluneFieldDef& def = RequireField(field);
+  const vcl::ByteView bytes = def.In(GetOldBuffer());
   // A blob that the old row holds whole is read from there, as its stream may have been written since.
   const auto blob = GetBlobTruncIndicator(FOldNullsBuffer, def.GetFieldNo()) ? BlobOf(def) : nullptr;
-  return GetFieldData(def.In(GetOldBuffer()), def.GetDataType(), blob.get());
+  if (!blob || !blob->GetIsDirty()) return GetFieldData(bytes, def.GetDataType(), blob.get());
+
+  // The stream holds what was written; the value before that is still on the server. A stream of its own
+  // hands it to the conversion as a written value, which is taken as it stands.
+  const std::optional<vcl::TBytes> stored = blob->LoadStored();
+  if (!stored) return vcl::Null;
+  TVeluneBlobStream before(def.GetName());
+  before.Truncate();
+  before.Write(*stored);
+  return GetFieldData(bytes, def.GetDataType(), &before);
 }
 
 void TVeluneSQL::SetFieldValue(const vcl::Variant& field, const vcl::Variant& value) {

@@ -65,7 +65,7 @@ void TVeluneCustomStoredProc::CopyParams(TVeluneParams& params) {
     const vcl::ScopedValue queryMode(FQueryMode, true);
     vcl::TryFinally([this] { Prepare(); }, [this] { UnPrepare(); });
   }
-  params.Assign(FParams);
+  params.CopyExactly(FParams);
 }
 
 TZelQualifiedName TVeluneCustomStoredProc::GetQualifiedProcName() const {

@@ -26,7 +26,8 @@ class TVeluneCustomStoredProc : public TVeluneDataset {
   void ExecProc();
   /// Copies the outputs of the last execution into the parameters of their names.
   void GetResults();
-  /// Fills `params` with the parameters, which are first read from the catalogue when there are none.
+  /// Fills `params` with an exact copy of the parameters, which are first read from the catalogue when there
+  /// are none; those read stay in the list.
   void CopyParams(TVeluneParams& params);
 
   void PSExecute() override { ExecProc(); }

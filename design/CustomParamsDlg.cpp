@@ -2,6 +2,7 @@
 
 #include "platform/forms/Application.h"
 #include "platform/rtl/Text.h"
+#include "platform/windows/Collation.h"
 
 namespace kestrune {
 namespace {
@@ -115,7 +116,16 @@ void TVeluneCustomParamsDlg::cbNullClick() {
 void TVeluneCustomParamsDlg::btnNewClick() {
   const int count = Params().GetCount();
   if (count >= kMaxParams) return;
-  Params().CreateParam(vcl::Format("p%d", {count + 1}));
+  // A name that another parameter has would make the new line stand for that one; one that another line shows
+  // would look so.
+  const auto taken = [this](std::string_view name) {
+    for (int i = 0; i < Params().GetCount(); ++i)
+      if (win::SameText(Params().GetParam(i).GetAlias(), name)) return true;
+    return Params().FindParam(name) != nullptr;
+  };
+  std::string name;
+  for (int number = count + 1; name.empty() || taken(name); ++number) name = vcl::Format("p%d", {number});
+  Params().CreateParam(name);
   ShowParamsFrom(count);
 }
 

@@ -10,7 +10,9 @@
 namespace kestrune {
 
 /// What the parameter dialogs of queries and of stored procedures share: a list of parameters beside the
-/// selected one's name, type and value. Every change goes into the list at once.
+/// selected one's name, type and value. Every change goes into the list at once. New names its line "p" and
+/// the count of lines that it makes, or the next number that no parameter has yet, so that the line edits a
+/// parameter of its own.
 class TVeluneCustomParamsDlg : public vcl::TForm {
  public:
   /// Hands over the list to edit, which must outlive the dialog. Call it before showing the dialog.

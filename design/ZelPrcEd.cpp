@@ -1,6 +1,7 @@
 #include "design/ZelPrcEd.h"
 
 #include "dataset/ZelBasDS.h"
+#include "platform/rtl/Scope.h"
 #include "resources/Resources.h"
 
 namespace kestrune {
@@ -43,6 +44,12 @@ void TVeluneProcParamsDlg::cbParamTypeChange() {
 
 void TVeluneProcParamsProperty::Edit() {
   auto& procedure = dynamic_cast<TVeluneCustomStoredProc&>(GetFirstComponent());
+  TVeluneParams& params = GetObject();
+  // Discovering fills the procedure's own list as well, and only OK may change that.
+  const bool discovers = params.GetCount() == 0;
+  vcl::ScopeExit forget([&] {
+    if (discovers) params.Clear();
+  });
   TVeluneParams copy;
   procedure.CopyParams(copy);
 
@@ -51,7 +58,8 @@ void TVeluneProcParamsProperty::Edit() {
   dialog.SetStoredProcName(procedure.GetStoredProcName());
   dialog.SetVeluneParams(copy);
   if (dialog.ShowModal() != vcl::mrOk) return;
-  GetObject().CopyExactly(copy);
+  forget.Dismiss();
+  params.CopyExactly(copy);
   Modified();
 }
 

@@ -29,8 +29,8 @@ class TVeluneProcParamsDlg : public TVeluneCustomParamsDlg {
   std::string FStoredProcName;
 };
 
-/// Shows that dialog on a copy, which the procedure takes on OK. Connects to discover the parameters when the
-/// procedure has none yet.
+/// Shows that dialog on an exact copy, which the procedure takes on OK. Connects to discover the parameters
+/// when the procedure has none yet; any other close leaves its list as it was, empty.
 class TVeluneProcParamsProperty : public vcl::TClassProperty<TVeluneParams> {
  public:
   using TClassProperty::TClassProperty;

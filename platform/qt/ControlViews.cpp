@@ -166,10 +166,14 @@ TControlView ViewOf(TCheckBox& box, TFormWindow& window) {
 
 TControlView ViewOf(TListBox& list, TFormWindow& window) {
   auto* widget = new TOpeningList(&window);
-  // The selection, not the current row: Qt gives a list a current row when it merely gets the focus.
+  // The selection, not the current row: Qt gives a list a current row when it merely gets the focus. A click
+  // below the last line, or a toggling one, clears Qt's selection but not the control's, and the update that
+  // follows every gesture shows that again.
   QObject::connect(widget, &QListWidget::itemSelectionChanged, [widget, &list, &window] {
-    if (const auto selected = widget->selectedItems(); !selected.isEmpty())
-      window.Perform([&] { list.Select(widget->row(selected.first())); });
+    const auto selected = widget->selectedItems();
+    window.Perform([&] {
+      if (!selected.isEmpty()) list.Select(widget->row(selected.first()));
+    });
   });
   QObject::connect(widget, &QListWidget::activated, [widget, &list, &window](const QModelIndex& line) {
     window.Perform([&] { widget->Opened = list.Open(line.row()); });

@@ -15,6 +15,14 @@ using vcl::Variant;
 
 constexpr char kNotes[] = "select * from notes order by id";
 
+template <class Char>
+vcl::TBytes Bytes(std::basic_string_view<Char> text) {
+  const vcl::ByteView bytes = vcl::BytesOf(text);
+  return vcl::TBytes(bytes.begin(), bytes.end());
+}
+vcl::TBytes Bytes(const char* text) { return Bytes(std::string_view(text)); }
+vcl::TBytes Bytes(const char16_t* text) { return Bytes(std::u16string_view(text)); }
+
 class SqlChange : public test::SqlFixture {
  protected:
   SqlChange() {
@@ -174,6 +182,88 @@ TEST_F(SqlChange, AWrittenBlobReadsAsWrittenAndAnEmptyOneIsAChange) {
   ASSERT_TRUE(sql.Modify());
   ASSERT_TRUE(sql.OpenRead(kNotes));
   EXPECT_THAT((std::vector{Field("body"), Field("wide"), Field("data")}), written);
+}
+
+TEST_F(SqlChange, TheOldValueOfAWrittenBlobIsTheOneTheRowHeld) {
+  const std::string body = test::Repeated("old ", 10);
+  db.Run("update notes set body = ? where id = 1", {body});
+  const auto old = ElementsAre(body, "λόγ", Pattern(100'000));
+  for (const int blobSize : {0, 20}) {
+    SCOPED_TRACE(blobSize);
+    sql.Unprepare();
+    sql.SetBlobSize(blobSize);
+    ASSERT_TRUE(sql.OpenWrite(kNotes));
+    // One stream is changed after it was read, the others without.
+    const auto wide = sql.GetBlobManager().BlobByName("wide");
+    ASSERT_EQ(Field("wide"), Variant("λόγ"));
+    wide->Seek(0, vcl::soEnd);
+    wide->Write(Bytes(u"!"));
+    sql.SetFieldValue("body", "new");
+    sql.SetFieldValue("data", Pattern(3));
+    EXPECT_THAT((std::vector{sql.GetOldValue("body"), sql.GetOldValue("wide"), sql.GetOldValue("data")}),
+                old);
+    EXPECT_THAT((std::vector{Field("body"), Field("wide"), Field("data")}),
+                ElementsAre("new", "λόγ!", Pattern(3)));
+
+    spy.Fail("dbpp_get_data");
+    EXPECT_EQ(sql.GetOldValue("data"), Null) << "where the old value can't be had";
+    ASSERT_TRUE(sql.Modify());
+    EXPECT_THAT((std::vector{sql.GetOldValue("body"), sql.GetOldValue("wide"), sql.GetOldValue("data")}),
+                ElementsAre("new", "λόγ!", Pattern(3)));
+    db.Run("update notes set body = ?, wide = ?, data = ? where id = 1", {body, "λόγ", Pattern(100'000)});
+  }
+}
+
+TEST_F(SqlChange, AWriteIntoAStoredBlobKeepsItsOtherBytes) {
+  db.Run("update notes set body = '0123456789', wide = ?, data = ? where id = 1",
+         {"λόγος", Bytes("0123456789")});
+  const struct {
+    const char* Column;
+    int Position;
+    vcl::TBytes Written;
+    Variant Stored;
+  } cases[] = {
+      {"body", 5, Bytes("XY"), "01234XY789"},
+      {"data", 8, Bytes("XYZ"), Bytes("01234567XYZ")},
+      {"wide", 4, Bytes(u"x"), "λόxος"},
+      {"body", 0, Bytes("X"), "X"},
+  };
+  for (const auto& [column, position, written, stored] : cases) {
+    SCOPED_TRACE(column);
+    ASSERT_TRUE(sql.OpenWrite(kNotes));
+    const auto blob = sql.GetBlobManager().BlobByName(column);
+    blob->Seek(position, vcl::soBeginning);
+    EXPECT_EQ(blob->Write(written), written.size());
+    ASSERT_TRUE(sql.Modify());
+    ASSERT_TRUE(sql.OpenRead(kNotes));
+    EXPECT_EQ(Field(column), stored);
+  }
+
+  ASSERT_TRUE(sql.OpenWrite(kNotes));
+  const auto body = sql.GetBlobManager().BlobByName("body");
+  spy.Fail("dbpp_get_data");
+  body->Seek(1, vcl::soBeginning);
+  EXPECT_EQ(body->Write(vcl::BytesOf(std::string_view("Z"))), 0U) << "a value that can't be loaded stays";
+  EXPECT_FALSE(sql.IsDirty());
+}
+
+TEST_F(SqlChange, AWideMemoWithHalfACharacterIsRefused) {
+  const auto wide = sql.GetBlobManager().BlobByName("wide");
+  const vcl::TBytes text = Bytes(u"ab");
+  wide->Truncate();
+  wide->Write(vcl::ByteView(text).first(3));
+  EXPECT_EQ(wide->GetSize(), 3);
+  const std::string refused = "Field \"wide\" takes UTF-16 text, and its value ends in half a code unit";
+  EXPECT_RAISES(sql.GetFieldValue("wide"), EVeluneException, refused);
+  spy.Clear();
+  EXPECT_RAISES(sql.Modify(), EVeluneException, refused);
+  EXPECT_RAISES(sql.Append(), EVeluneException, refused);
+  EXPECT_THAT(spy.Names(), testing::Each(testing::Eq("dbpp_get_data"))) << "nothing was sent";
+  EXPECT_EQ(db.Value("select wide from notes where id = 1"), Variant("λόγ"));
+
+  wide->Write(vcl::ByteView(text).subspan(3));
+  ASSERT_TRUE(sql.Modify());
+  EXPECT_EQ(db.Value("select wide from notes where id = 1"), Variant("ab"));
 }
 
 TEST_F(SqlChange, ABlobParameterTravelsThroughAVariableInPieces) {

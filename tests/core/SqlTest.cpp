@@ -217,7 +217,10 @@ TEST_F(CoreSql, AWideMemoMayBeWrittenInPiecesThatEndAnywhere) {
   for (std::size_t cut = 0; cut <= text.size(); ++cut) {
     blob->Truncate();
     blob->Write(text.first(cut));
-    blob->GetBlobBuf();
+    if (cut % 2 == 0)
+      blob->GetBlobBuf();
+    else
+      EXPECT_RAISES(blob->GetBlobBuf(), EVeluneException, "ends in half a code unit");
     blob->Write(text.subspan(cut));
     EXPECT_EQ(vcl::Utf8Of(blob->GetBlobBuf()), "a😀語") << cut;
     EXPECT_EQ(blob->GetSize(), 8);

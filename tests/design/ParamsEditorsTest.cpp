@@ -94,7 +94,9 @@ TEST_F(ParamsEditor, AddsByTheCountUpTo255AndDeletesTheSelectedLine) {
     dialog.lbParamNames.Select(1);
     dialog.btnDelete.Click();
     dialog.btnNew.Click();
-    EXPECT_THAT(dialog.lbParamNames.GetItems().GetLines(), ElementsAre("p1", "p3", "p3"));
+    dialog.edParamValue.Type("new");
+    EXPECT_THAT(dialog.lbParamNames.GetItems().GetLines(), ElementsAre("p1", "p3", "p4"));
+    EXPECT_EQ(params.ParamByName("p3").GetAsString(), "kept");
     dialog.btnDelete.Click();
     EXPECT_EQ(params.ParamByName("p3").GetAsString(), "kept");
 
@@ -103,6 +105,29 @@ TEST_F(ParamsEditor, AddsByTheCountUpTo255AndDeletesTheSelectedLine) {
     dialog.btnNew.Click();
     EXPECT_EQ(params.GetCount(), 255);
   });
+}
+
+TEST_F(ParamsEditor, GivesANewLineAParameterOfItsOwn) {
+  EditQuery([&](TVeluneParamsDlg& dialog) {
+    for (int i = 0; i < 3; ++i) dialog.btnNew.Click();
+    dialog.edParamName.Type("qty");
+    dialog.lbParamNames.Select(1);
+    dialog.btnDelete.Click();
+    dialog.lbParamNames.Select(0);
+    dialog.edParamName.Type("p3");
+    dialog.btnNew.Click();
+    dialog.edParamName.Type("price");
+    dialog.edParamValue.Type("9");
+    dialog.btnNew.Click();
+    EXPECT_THAT(dialog.lbParamNames.GetItems().GetLines(), ElementsAre("p3", "qty", "price", "p5"));
+    dialog.btnOK.Click();
+  });
+  std::vector<std::pair<std::string, std::string>> names;
+  for (const TVeluneParam* param : params.GetDistinctParams())
+    names.emplace_back(param->GetName(), param->GetAlias());
+  EXPECT_THAT(names, ElementsAre(std::pair("p1", "p3"), std::pair("p3", "qty"), std::pair("p4", "price"),
+                                 std::pair("p5", "p5")));
+  EXPECT_EQ(params.ParamByAlias("price").GetAsString(), "9");
 }
 
 TEST_F(ParamsEditor, GivesBackExactlyTheListOnCancelAndOnClosing) {
@@ -168,6 +193,9 @@ TEST_F(ParamsEditor, DiscoversAProceduresParametersAndStoresTheCopyOnlyOnOk) {
   const auto fillIn = [&](TVeluneProcParamsDlg& dialog) {
     EXPECT_EQ(dialog.GetCaption(), "TVeluneParams Parameters");
     EXPECT_EQ(Usable(dialog), "lbParamNames edParamName cbParamType cbDataType edParamValue cbNull ");
+    dialog.lbParamNames.Select(1);
+    EXPECT_EQ(dialog.cbDataType.GetItems().GetString(dialog.cbDataType.GetItemIndex()), "vtBinary");
+    dialog.lbParamNames.Select(0);
     dialog.edParamValue.Type("7");
     dialog.lbParamNames.Select(2);
     EXPECT_EQ(dialog.cbParamType.GetItems().GetString(dialog.cbParamType.GetItemIndex()), "Output");
@@ -176,8 +204,12 @@ TEST_F(ParamsEditor, DiscoversAProceduresParametersAndStoresTheCopyOnlyOnOk) {
   };
 
   EditProcedure(fillIn);
-  EXPECT_FALSE(procedure.ParamByName("id").GetBound());
+  EXPECT_EQ(procedure.GetParams().GetCount(), 0) << "what was discovered goes with Cancel";
   EXPECT_FALSE(designer.IsModified());
+
+  EditProcedure([](TVeluneProcParamsDlg& dialog) { dialog.btnOK.Click(); });
+  EXPECT_EQ(procedure.ParamByName("data").GetDataType(), vtBinary);
+  procedure.GetParams().Clear();
 
   EditProcedure([&](TVeluneProcParamsDlg& dialog) {
     fillIn(dialog);

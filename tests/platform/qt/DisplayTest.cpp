@@ -75,6 +75,28 @@ TEST_F(QtDisplay, HasAcceleratorsClicksAndEscape) {
   EXPECT_EQ(form.Sizes.GetItemIndex(), 2);
 }
 
+TEST_F(QtDisplay, KeepsTheHighlightOnTheSelectedLineOfAList) {
+  InNextWindow([&](QWidget& window) {
+    auto& list = Find<QListWidget>(window, "Sizes");
+    ClickLine(list, 1);
+    const QRect line = list.visualItemRect(list.item(1));
+    const QRect last = list.visualItemRect(list.item(list.count() - 1));
+    ASSERT_LT(last.bottom() + 5, list.viewport()->height());
+    const std::pair<QPoint, Qt::KeyboardModifiers> clearing[] = {
+        {QPoint(last.center().x(), last.bottom() + 5), {}},  // below the last line
+        {line.center(), Qt::ControlModifier},                // on the selected line, which toggles it
+    };
+    for (const auto& [place, modifiers] : clearing) {
+      QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers, place);
+      EXPECT_THAT(list.selectedItems(), ElementsAre(list.item(1)));
+    }
+    window.close();
+  });
+  form.ShowModal();
+  EXPECT_EQ(form.Sizes.GetItemIndex(), 1);
+  EXPECT_EQ(std::ranges::count(form.Events, "size"), 1);
+}
+
 TEST_F(QtDisplay, FollowsWhatCodeChangesWithoutEchoingIt) {
   InNextWindow([&](QWidget& window) {
     const int height = window.height();
