@@ -170,7 +170,10 @@ TEST(Users, TheOwnerAddsThemAndEachMayChangeHisOwnPassword) {
         "pragma writable_schema = on", "pragma main.'journal_mode'(off)"})
     EXPECT_EQ(clerk.Execute(sql), Code::PermissionDenied) << sql << ": " << clerk.GetMessage();
   EXPECT_EQ(clerk.Execute("attach '" + NewDatabase("other.db") + "' as other"), Code::NotSupported);
-  EXPECT_EQ(clerk.Execute("grant connect to clerk identified by 'no;way'"), Code::InvalidLogin);
+  for (const char* password : {"'no;way'", "''", "'   '", "' \t '"})
+    EXPECT_EQ(clerk.Execute(std::string("grant connect to clerk identified by ") + password),
+              Code::InvalidLogin)
+        << password;
 
   EXPECT_EQ(clerk.Execute("grant connect to clerk identified by second"), Code::Ok);
   clerk.Commit();
