@@ -1,5 +1,7 @@
 /// Binding host variables to a client statement, and reading its outputs back.
 
+#include <algorithm>
+#include <functional>
 #include <new>
 
 #include "asa/AsaSqlOperation.h"
@@ -54,19 +56,30 @@ bool TAsaSQL::RunBind(const vcl::TStrings& blobVars, auto bind) {
   });
 }
 
-/// The values go to the statement's inputs in order; an input that is left over is NULL.
+/// The values go to the statement's inputs in order. The descriptor ends where the values do, and holds those
+/// that are left over beyond the inputs, so that the library refuses a value too few or too many: none
+/// becomes NULL, and none is lost, in silence. Only an argument that the statement just returns is NULL by
+/// itself.
 TAsaDescriptor TAsaSQL::InternalBindVariables(esql::StatementNumber& statement,
                                               TVeluneVariableDefs& variables, vcl::TStrings& blobVars) {
   const int count = Described(FClient->AllocDescriptor(0), &statement, esql::Describe::Input)->sqld;
   TAsaDescriptor descriptor = Described(FClient->AllocDescriptor(count), &statement, esql::Describe::Input);
+  const int taking =
+      FValuePerPlaceholder
+          ? count
+          : static_cast<int>(std::ranges::count_if(descriptor->Entries(), std::not_fn(IsOutputOnly)));
+  if (const int surplus = variables.GetCount() - taking; surplus > 0)
+    descriptor = Described(FClient->AllocDescriptor(count + surplus), &statement, esql::Describe::Input);
 
   int position = 0;
   int nextVariable = 0;
   for (esql::Tsqlvar& entry : descriptor->Entries()) {
+    const bool outputOnly = position < count && IsOutputOnly(entry);
+    TVeluneFieldDef* def = outputOnly ? nullptr : variables.GetItem(nextVariable);
+    if (!outputOnly && !def) break;
+    if (def && position < count) def->SetName(NameOf(entry));
     ++position;
-    TVeluneFieldDef* def = IsOutputOnly(entry) ? nullptr : variables.GetItem(nextVariable);
-    if (!IsOutputOnly(entry) || FValuePerPlaceholder) ++nextVariable;
-    if (def) def->SetName(NameOf(entry));
+    if (!outputOnly || FValuePerPlaceholder) ++nextVariable;
     if (!def || def->GetDataType() == vtUnknown) {
       entry.SetIndicator(esql::kNullIndicator);
       continue;
@@ -85,6 +98,7 @@ TAsaDescriptor TAsaSQL::InternalBindVariables(esql::StatementNumber& statement,
     }
     entry.SetIndicator(0);
   }
+  descriptor->sqld = static_cast<std::int16_t>(position);
   return descriptor;
 }
 

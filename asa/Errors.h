@@ -38,6 +38,8 @@ inline constexpr std::string_view ZELASA_ERR_BACKUP_FILE_NAME =
     "The server sent an invalid backup file name.";
 inline constexpr std::string_view ZELASA_ERR_LOGIN_SETTING =
     "%s must not contain a semicolon or a zero character";
+inline constexpr std::string_view ZELASA_ERR_PARAMS_NOT_CLOSED =
+    "%s has a quote or bracket that is not closed";
 inline constexpr std::string_view ZELASA_ERR_OPTION_LENGTH = "The value for option \"%s\" is too long";
 inline constexpr std::string_view ZELASA_ERR_DATE_OUT_OF_RANGE = "A date must lie in the years 1 to 9999";
 

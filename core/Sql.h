@@ -52,7 +52,9 @@ class TVeluneSQL : public vcl::TComponent {
   bool Prepare(std::string_view sql);
   void Unprepare();
 
-  // The cursor side. A text that is already prepared is not prepared again.
+  // The cursor side. A text that is already prepared is not prepared again. Here and on the execute side,
+  // `params` give each placeholder one value, in order, but a procedure's argument that it only returns; a
+  // value too few or too many fails the call. A Null alone stands for no values.
 
   bool PrepareOpen(std::string_view sql);
   void UnprepareOpen();

@@ -65,7 +65,9 @@ SQLResult TSQLConnectionZEL::connect(const char* serverName, const char* userNam
 
 /// `serverName` is the name of both an engine and its database, or else a connect string.
 void TSQLConnectionZEL::Configure(const std::string& serverName) {
-  const TSQLConnectionParamsParser parser(serverName);
+  // A plain name, which may hold a quote, is no connect string.
+  const std::string plainName = serverName.find('=') == std::string::npos ? serverName : "";
+  const TSQLConnectionParamsParser parser(plainName.empty() ? serverName : "");
   FSession.SetCommitOnDisconnect(parser.GetCommitOnDisconnect(true));
   FSession.SetOEMConvert(parser.GetOEMConvert(false));
   FSession.SetTrimBlanks(parser.GetTrimBlanks(false));
@@ -77,7 +79,6 @@ void TSQLConnectionZEL::Configure(const std::string& serverName) {
   FSession.SetClientParams(startsEngine ? "" : parser.GetClientParams());
 
   // The start parameters are no part of the connect, which would then reach whichever database is running.
-  const std::string plainName = serverName.find('=') == std::string::npos ? serverName : "";
   FSession.SetLoginEngineName(startsEngine ? parser.GetValue("eng") : plainName);
   FSession.SetLoginDatabase(startsEngine ? parser.GetValue("dbf") : plainName);
   FSession.SetDatabaseName(startsEngine ? parser.GetValue("dbn") : "");

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "asa/ConnectionStrings.h"
+#include "asa/Errors.h"
 #include "core/Util.h"
 #include "platform/rtl/Text.h"
 #include "platform/windows/Collation.h"
@@ -16,24 +18,20 @@ constexpr std::string_view kServerType = "servertype";
 constexpr std::string_view kTrimBlanks = "trimblanks";
 constexpr std::string_view kWantRowCounts = "wantrowcounts";
 
-constexpr std::string_view kOpeners = "\"'`({";
-constexpr std::string_view kClosers = "\"'`)}";
-constexpr std::string_view kQuotes = kOpeners.substr(0, 3);
+constexpr std::string_view kQuotes = "\"'`";
 constexpr std::size_t npos = std::string_view::npos;
 
 bool IsOneOf(std::string_view text, std::initializer_list<std::string_view> words) {
   return std::ranges::any_of(words, [&](std::string_view word) { return win::SameText(text, word); });
 }
 
-/// Takes the text up to the next separator off `rest`. Groups don't nest, and an unclosed one runs to the
+/// Takes the text up to the next separator off `rest`, where the client library, too, will see the parameter
 /// end.
 std::string_view NextToken(std::string_view& rest) {
-  std::size_t end = 0;
-  for (; end < rest.size() && rest[end] != ';'; ++end)
-    if (const std::size_t group = kOpeners.find(rest[end]); group != npos)
-      end = std::min(rest.find(kClosers[group], end + 1), rest.size() - 1);
-  const std::string_view token = rest.substr(0, end);
-  rest.remove_prefix(std::min(end + 1, rest.size()));
+  const std::optional<std::size_t> end = TAsaConnectionStrings::EndOfParameter(rest);
+  if (!end) throw EAsaException(vcl::Format(ZELASA_ERR_PARAMS_NOT_CLOSED, {"The server name"}));
+  const std::string_view token = rest.substr(0, *end);
+  rest.remove_prefix(std::min(*end + 1, rest.size()));
   return token;
 }
 

@@ -9,9 +9,11 @@
 namespace kestrune {
 
 /// Splits a connect string into the driver's own keywords and the parameters that pass through to the client
-/// library. A ";" inside quotes or brackets separates nothing, and the first of a repeated name counts.
+/// library, each where the library sees it end (`TAsaConnectionStrings::EndOfParameter`). The first of a
+/// repeated name counts.
 class TSQLConnectionParamsParser {
  public:
+  /// Raises `EAsaException` for a quote or bracket that is not closed.
   explicit TSQLConnectionParamsParser(std::string_view params);
 
   /// The pass-through parameters, in order and as written.

@@ -37,6 +37,11 @@ void CopyDatabase(Connection& connection, SqliteDatabase& target) {
 }  // namespace
 
 Backup::Backup(Connection& connection) {
+  // The copy holds the users' password hashes, which no statement may read, and goes wherever the caller
+  // writes it.
+  if (connection.GetUser().id != kOwnerId)
+    throw Error(Code::PermissionDenied,
+                "Only the database's owner may back it up: the copy holds the users' passwords");
   std::string path = std::filesystem::temp_directory_path() / "kestrune-backup-XXXXXX";
   FSnapshot = File(mkostemp(path.data(), O_CLOEXEC));
   if (!FSnapshot) ThrowFileError(path);

@@ -17,7 +17,8 @@ class Backup {
  public:
   static constexpr std::int32_t kPageSize = 4096;
 
-  /// Takes the snapshot. Other connections go on writing meanwhile.
+  /// Takes the snapshot. Other connections go on writing meanwhile. Only the database's owner may; anyone
+  /// else is refused with `Code::PermissionDenied` before anything is written.
   explicit Backup(Connection& connection);
 
   // The names are ANSI and have no folder.

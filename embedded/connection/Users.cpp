@@ -2,11 +2,16 @@
 
 #include <crypt.h>
 
+#include <algorithm>
+
 #include "embedded/values/Trim.h"
 #include "platform/windows/Collation.h"
 
 namespace embedded {
 namespace {
+
+/// What a client trims from the ends of a setting: blanks and control characters.
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 /// `setting` names the method and the salt; a stored hash does, too. Empty on failure.
 std::string Hash(const std::string& password, const std::string& setting) {
@@ -63,8 +68,9 @@ bool SparesUsers(int action, const char* first, const char* second, const char* 
 }
 
 void StoreLogin(SqliteDatabase& database, const Login& login) {
-  if (login.user.empty() || login.password.empty())
-    throw Error(Code::InvalidLogin, "A user needs a name and a password");
+  // A client leaves a setting of blanks out of its connection string, so such a password could never be used.
+  if (login.user.empty() || std::ranges::all_of(login.password, [](char c) { return IsBlank(c); }))
+    throw Error(Code::InvalidLogin, "A user needs a name and a password that is not blank");
   // No connection string could carry them, and the user would be locked out.
   if (login.user != Trim(login.user) || (login.user + login.password).find(';') != std::string::npos)
     throw Error(Code::InvalidLogin, "A login cannot have a semicolon, nor a name with blanks around it");

@@ -41,7 +41,8 @@ std::optional<User> Authenticate(SqliteDatabase& database, const Login& login);
 /// Whether a statement may do this, as SQLite's authorizer is asked: none reads a hash or changes the users.
 bool SparesUsers(int action, const char* first, const char* second, const char* schema);
 
-/// Adds a user, or gives one a new password. The first user is the owner.
+/// Adds a user, or gives one a new password. The first user is the owner. Refuses a name with blanks around
+/// it and a password that is blank, or either with a semicolon: no connection string could carry them.
 void StoreLogin(SqliteDatabase& database, const Login& login);
 
 }  // namespace embedded

@@ -157,7 +157,13 @@ Workspace::Declared& Workspace::GetOpen(std::string_view cursor) {
 }
 
 std::span<const Value> Workspace::ReadInputs(const Prepared& prepared, esql::Tsqlda* inputs) {
-  const std::span<esql::Tsqlvar> entries = EntriesOf(inputs, prepared.text.GetHostVariables().size());
+  // A value too few would be NULL and one too many would go nowhere, and neither is what the caller meant.
+  const std::size_t needed = prepared.text.GetHostVariables().size();
+  const std::size_t given = inputs ? inputs->UsedEntries().size() : 0;
+  if (given != needed)
+    throw Error(Code::BadDescriptor, "Host variables of the statement: " + std::to_string(needed) +
+                                         ", values given: " + std::to_string(given));
+  const std::span<esql::Tsqlvar> entries = EntriesOf(inputs, needed);
   if (FInputs.size() < entries.size()) {
     FInputBuffers.resize(entries.size());
     FInputs.resize(entries.size());

@@ -22,6 +22,7 @@ class Workspace {
   void Drop(esql::StatementNumber number);
   const Description& Describe(esql::StatementNumber number);
   std::vector<Input> DescribeInputs(esql::StatementNumber number);
+  /// `inputs`, here and for `Open`, has one entry in use for each host variable: a value more or less throws.
   Outcome Execute(esql::StatementNumber number, esql::Tsqlda* inputs, esql::Tsqlda* outputs);
   Outcome ExecuteImmediate(std::string text);
 

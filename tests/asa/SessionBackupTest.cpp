@@ -113,6 +113,27 @@ TEST(AsaBackup, IsNotSpoiledByWhatAnOlderCopyLeftBehind) {
   EXPECT_EQ(PlainSqlite("copy/shop.db", "select n from t"), "7");
 }
 
+TEST(AsaBackup, IsRefusedToAnyoneButTheOwnerAndWritesNothing) {
+  Database database;
+  database.Run("grant connect to clerk identified by first");
+  TAsaSession clerk;
+  database.Configure(clerk);
+  clerk.SetLoginUser("clerk");
+  clerk.SetLoginPassword("first");
+  clerk.Open();
+  fs::create_directory("copy");
+  EXPECT_FALSE(clerk.Backup("copy", btFull));
+  EXPECT_LT(clerk.GetLastErrorCode(), 0);
+  EXPECT_THAT(clerk.GetLastError(), testing::HasSubstr("owner"));
+  clerk.SetWantExceptions(true);
+  EXPECT_THROW(clerk.Backup("copy", btFullRenameLocalLog), EAsaException);
+  EXPECT_THAT(FilesIn("copy"), IsEmpty());
+  EXPECT_TRUE(clerk.GetConnected());
+
+  EXPECT_TRUE(database.Connect()->Backup("copy", btFull));
+  EXPECT_TRUE(FilesIn("copy").contains("shop.db"));
+}
+
 /// A server with two database files and a log that has pages, which the embedded database never has.
 struct AsaBackupSteps : testing::Test, SpiedSession {
   static constexpr int kPageSize = 4;

@@ -156,6 +156,29 @@ TEST(AsaConnect, RefusesALoginSettingThatWouldAddParametersOrLoseCharacters) {
   EXPECT_THAT(spy.Calls(), IsEmpty());
 }
 
+TEST(AsaConnect, KeepsTheQuotesAndBracketsOfItsParamsToThemselves) {
+  Database database;
+  database.Run("grant connect to clerk identified by 'sec)ret''s'");
+  const auto open = [&](std::string_view client, std::string_view server) {
+    TAsaSession session;
+    database.Configure(session);
+    session.SetLoginUser("clerk");
+    session.SetLoginPassword("sec)ret's");
+    session.SetClientParams(client);
+    session.SetServerParams(server);
+    session.Open();
+  };
+  // A group that closes ends inside its own parameter, and the login after it arrives whole.
+  for (const char* params :
+       {"CommLinks=tcpip(host=x;port=2638)", "start='a;b';links={c;d}", "uid=owner;x=\"y\""})
+    EXPECT_NO_THROW(open(params, params)) << params;
+
+  for (const char* params : {"CommLinks=tcpip(host=x", "links='x", "x=(a;b", "uid=owner;start={y", "a=`"}) {
+    EXPECT_RAISES(open(params, ""), EAsaException, "ClientParams has a quote or bracket that is not closed");
+    EXPECT_RAISES(open("", params), EAsaException, "ServerParams has a quote or bracket that is not closed");
+  }
+}
+
 TEST_F(AsaSession, StartsNoTransactionBeforeItConnects) {
   session.SetWantExceptions(false);
   EXPECT_RAISES(session.StartTransaction(), EAsaException, "Not connected");

@@ -60,7 +60,8 @@ TEST_F(SqlProcedure, AnOutputOfEveryTypeArrivesExactlyAndSoDoesNull) {
       ASSERT_TRUE(sql.ExecutePrepared({value})) << sql.GetLastError();
       EXPECT_TRUE(sql.GetOutVar("o") == value) << declared;
     }
-    ASSERT_TRUE(sql.ExecutePrepared({Null}));
+    // A Null alone would be no value at all.
+    ASSERT_TRUE(sql.ExecutePrepared({Variant(vcl::TVarArray{Null})})) << sql.GetLastError();
     EXPECT_EQ(sql.GetOutVar("o"), Variant(Null)) << declared;
   }
 }

@@ -12,6 +12,7 @@ namespace {
 using test::Pattern;
 using test::Repeated;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using vcl::Null;
 using vcl::Variant;
 
@@ -226,15 +227,40 @@ TEST_F(SqlValues, TextThatWouldTurnIntoQuestionMarksIsRefused) {
 TEST_F(SqlValues, ValuesGoToTheInputsInOrderAndStayBoundWhileTheirTypesStay) {
   db.Run("create table t(a varchar(20), b integer, c integer)");
   ASSERT_TRUE(sql.PrepareExecute("insert into t values (:first, :second, :third)"));
-  ASSERT_TRUE(sql.ExecutePrepared({"a longer text", 1}));
+  ASSERT_TRUE(sql.ExecutePrepared({"a longer text", 1, Null}));
   EXPECT_EQ(sql.GetOutVar("SECOND"), Variant(1));
 
   spy.Clear();
-  ASSERT_TRUE(sql.ExecutePrepared({"short", 2}));
+  ASSERT_TRUE(sql.ExecutePrepared({"short", 2, Null}));
   EXPECT_THAT(spy.Names(), ElementsAre("dbpp_execute_into", "dbpp_commit"));
   ASSERT_TRUE(sql.ExecutePrepared({Null, 3, 4}));
   EXPECT_EQ(db.Value("select group_concat(coalesce(a, '-') || b || coalesce(c, '-'), '|') from t"),
             Variant("a longer text1-|short2-|-34"));
+}
+
+TEST_F(SqlValues, AValueTooFewOrTooManyFailsTheStatementAndChangesNothing) {
+  db.Run("create table t(a integer not null, b integer)");
+  db.Run("create procedure twice(in i integer) begin insert into t values (i, i); end");
+  struct Case {
+    const char* text;
+    vcl::TVarArray values;
+    int placeholders;
+  };
+  const Case cases[] = {
+      {"insert into t values (?, ?)", {1}, 2},
+      {"insert into t(a) values (?)", {1, 2, 3}, 1},
+      {"call twice(?)", {}, 1},
+  };
+  for (const auto& [text, values, placeholders] : cases) {
+    EXPECT_FALSE(sql.Execute(text, values)) << text;
+    EXPECT_LT(sql.GetLastErrorCode(), 0) << text;
+    EXPECT_THAT(sql.GetLastError(), HasSubstr(vcl::Format(": %d, values given: %d",
+                                                          {placeholders, static_cast<int>(values.size())})))
+        << text;
+  }
+  EXPECT_FALSE(sql.OpenRead("select ? from t", {1, 2}));
+  EXPECT_THAT(sql.GetLastError(), HasSubstr(": 1, values given: 2"));
+  EXPECT_EQ(db.Value("select count(*) from t"), Variant(0));
 }
 
 TEST_F(SqlValues, LongColumnNamesArriveWholeAndStayApart) {

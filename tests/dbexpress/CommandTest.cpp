@@ -156,6 +156,18 @@ TEST_F(DriverCommand, RefusesParametersThatItCannotTake) {
   EXPECT_EQ(Set(1, fldDATETIME, TSQLTimeStamp{}, ParamType::Output), kSuccess);
 }
 
+TEST_F(DriverCommand, NeedsAParameterForEachPlaceholder) {
+  Query("create table t(a integer, b integer)");
+  Prepare("insert into t values (?, ?)", 1);
+  ASSERT_EQ(Set(1, fldINT32, 1), kSuccess);
+  EXPECT_RAISES(Execute(), std::runtime_error, ": 2, values given: 1");
+  Prepare("insert into t(a) values (?)", 2);
+  ASSERT_EQ(Set(1, fldINT32, 1), kSuccess);
+  ASSERT_EQ(Set(2, fldINT32, 2), kSuccess);
+  EXPECT_RAISES(Execute(), std::runtime_error, ": 1, values given: 2");
+  EXPECT_THAT(Query("select count(*) from t"), ElementsAre("0"));
+}
+
 TEST_F(DriverCommand, ReportsFailuresWithTheServersMessage) {
   Query("create table t(id integer primary key)");
   Prepare("insert into t values(1)", 0);

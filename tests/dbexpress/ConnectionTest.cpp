@@ -52,6 +52,7 @@ TEST_F(DriverConnection, ReachesARunningDatabaseByNameOrByParameters) {
       {" eng=shop;;;dbn=shop;dropped; TrimBlanks = ON;trimblanks=off", "ab"},
       {"links=(tcpip{a=1;trimblanks=1});start='x;trimblanks=1';eng=shop", "ab  "},
       {"eng=shop;trimblanks=yes", "ab  "},
+      {"pwd=it's;trimblanks=on;eng=shop", "ab"},
   };
   Host other;
   for (const auto& [server, value] : cases) {
@@ -98,6 +99,24 @@ TEST_F(DriverConnection, RefusesToConnectAgainWhileConnected) {
   Require(connection->disconnect(), *connection);
   Require(connection->connect(b.c_str(), "dba", "secret"), *connection);
   EXPECT_THAT(Query("select table_name from sys.systable where creator = 1"), ElementsAre());
+}
+
+TEST_F(DriverConnection, EndsEachParameterWhereTheLibraryDoes) {
+  // The library takes the value of a file or a name as it is written, quotes and all.
+  Host quoted;
+  quoted.Connect("it's.db");
+  quoted.Query("create table here(a int)");
+  Host byName;
+  Require(byName.connection->connect("it's", "dba", "secret"), *byName.connection);
+  EXPECT_THAT(byName.Query("select table_name from sys.systable where creator = 1"), ElementsAre("here"));
+
+  // Any other value that opens a group must close it, or it would take the login with it.
+  Host other;
+  for (const auto& [server, user] :
+       {std::pair{"'=", "'"}, {"(uid=au;pwd=3;pwd=(", "dba"}, {"eng=shop;links=tcpip(host=x", "dba"}}) {
+    EXPECT_EQ(other.connection->connect(server, user, "sec)ret"), kDriverError) << server;
+    EXPECT_EQ(TakeError(*other.connection), "The server name has a quote or bracket that is not closed\r\n");
+  }
 }
 
 TEST_F(DriverConnection, KeepsItsErrorsOneToALineUntilTheyAreRead) {

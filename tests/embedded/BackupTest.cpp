@@ -134,6 +134,20 @@ TEST(Backup, HasOneFileAndAnEmptyLogAndDeletesNoFile) {
   EXPECT_TRUE(std::filesystem::exists(log) && std::filesystem::exists("test.db"));
 }
 
+TEST(Backup, IsTheOwnersAlone) {
+  Client owner, clerk;
+  owner.Open();
+  ASSERT_EQ(owner.Execute("grant connect to clerk identified by first"), Code::Ok) << owner.GetMessage();
+  owner.Commit();
+  clerk.Open("uid=clerk;pwd=first");
+  // The copy would hold the password hashes, which the clerk may not read.
+  EXPECT_EQ(Backup(clerk, BackupOp::Begin), Code::PermissionDenied);
+  EXPECT_THAT(clerk.GetMessage(), testing::HasSubstr("owner"));
+  EXPECT_EQ(Backup(clerk, BackupOp::OpenFile), Code::BadArgument) << "no backup has begun";
+  Copy(owner, [] {});
+  EXPECT_EQ(PlainSqlite("copy.db", "select count(*) from kestrune_users"), "2");
+}
+
 TEST(Backup, ARunningDatabaseCanBeToldByItsLock) {
   Process prober([] {
     Await("idle");

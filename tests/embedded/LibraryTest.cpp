@@ -54,6 +54,10 @@ TEST(Library, ReportsMisuseInTheCommunicationArea) {
   client.Call(ENTRY(db_time_change));
   client.sqlca.sqlcode = Code::BadParameters;
   EXPECT_THAT(client.GetMessage(), HasSubstr("parameter 3")) << "a saved code finds its message again";
+
+  // It would take the login that follows with it.
+  EXPECT_EQ(client.Connect("eng=x;links=(tcpip;uid=dba;pwd=top"), Code::BadParameters);
+  EXPECT_EQ(client.GetMessage(), "Connection parameter 2 has a quote or a bracket that is not closed");
 }
 
 TEST(Library, KnowsWhichIdentifiersNeedQuotes) {

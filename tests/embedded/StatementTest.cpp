@@ -4,6 +4,7 @@ namespace test {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 class Statements : public SqlTest {
@@ -15,7 +16,10 @@ TEST_F(Statements, HostVariablesThatDifferOnlyInCaseAreOne) {
   Statement query(client, "select :Name, ?, :\"two words\", :NAME, ?, :'Two Words', ':no' /* :no */");
   EXPECT_THAT(query.DescribeInputs(), ElementsAre("Name in", "? in", "two words in", "? in"));
   EXPECT_EQ(query.Execute({1, 2, 3, 4}), "1,2,3,1,4,3,:no");
-  EXPECT_EQ(query.Execute({1, 2, 3}), Failed(Code::BadDescriptor));
+  for (const Hosts& wrong : {Hosts{1, 2, 3}, Hosts{1, 2, 3, 4, 5}}) {
+    EXPECT_EQ(query.Execute(wrong), Failed(Code::BadDescriptor));
+    EXPECT_THAT(client.GetMessage(), HasSubstr(": 4, values given: " + std::to_string(wrong.size())));
+  }
   EXPECT_EQ(client.Execute("insert into t(a) values (?)"), Code::BadDescriptor);
 }
 

@@ -1,6 +1,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <filesystem>
 
 #include "tests/embedded/Fixture.h"
 #include "tests/embedded/PlainSqlite.h"
@@ -162,6 +163,10 @@ TEST(Users, TheOwnerAddsThemAndEachMayChangeHisOwnPassword) {
   EXPECT_EQ(owner.Execute("vacuum"), Code::Ok) << "it copies the passwords: " << owner.GetMessage();
   EXPECT_EQ(clerk.Connect("uid=clerk;pwd=secret"), Code::InvalidLogin);
   ASSERT_EQ(clerk.Connect("uid=Clerk;pwd=first"), Code::Ok);
+  // The copy would take the hashes to wherever the process may write.
+  for (const char* sql : {"vacuum into 'copy.db'", "VACUUM main INTO 'copy.db'"})
+    EXPECT_EQ(clerk.Execute(sql), Code::PermissionDenied) << sql << ": " << clerk.GetMessage();
+  EXPECT_FALSE(std::filesystem::exists("copy.db"));
 
   for (const char* sql :
        {"grant connect to friend identified by x", "grant connect to DBA identified by x",
@@ -170,7 +175,10 @@ TEST(Users, TheOwnerAddsThemAndEachMayChangeHisOwnPassword) {
         "pragma writable_schema = on", "pragma main.'journal_mode'(off)"})
     EXPECT_EQ(clerk.Execute(sql), Code::PermissionDenied) << sql << ": " << clerk.GetMessage();
   EXPECT_EQ(clerk.Execute("attach '" + NewDatabase("other.db") + "' as other"), Code::NotSupported);
-  EXPECT_EQ(clerk.Execute("grant connect to clerk identified by 'no;way'"), Code::InvalidLogin);
+  for (const char* password : {"'no;way'", "''", "'   '", "' \t '"})
+    EXPECT_EQ(clerk.Execute(std::string("grant connect to clerk identified by ") + password),
+              Code::InvalidLogin)
+        << password;
 
   EXPECT_EQ(clerk.Execute("grant connect to clerk identified by second"), Code::Ok);
   clerk.Commit();
