@@ -35,7 +35,7 @@ std::span<const std::string_view> EnumNames(TAsaCursorType);
 /// end; `Last` and `MoveToLast` then take some further calls to find the last row's number.
 ///
 /// Decimals travel as doubles, an unsigned value above the signed range does not fit its field type, and a
-/// `vtBinary` value is padded with zero bytes to its column's length.
+/// `vtBinary` value keeps its own length, in a row and in an output: x'07' is one byte, and x'0700' two.
 class TAsaSQL : public TVeluneSQL {
  public:
   ~TAsaSQL() override;
