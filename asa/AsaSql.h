@@ -43,8 +43,8 @@ std::span<const std::string_view> EnumNames(TAsaCursorType);
 ///
 /// Decimals travel as doubles. An `unsigned int` column is a `vtInt64` one, and the server refuses a value
 /// outside its range when the row is written; an `unsigned bigint` above the signed range does not fit its
-/// field type. A `vtBinary` value is padded with zero bytes to its column's length. A date outside the years
-/// 1 to 9999, as a parameter or as a column's value, is misuse.
+/// field type. A `vtBinary` value keeps its own length, in a row and in an output: x'07' is one byte, and
+/// x'0700' two. A date outside the years 1 to 9999, as a parameter or as a column's value, is misuse.
 class TAsaSQL : public TVeluneSQL {
  public:
   ~TAsaSQL() override;

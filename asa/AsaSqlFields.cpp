@@ -95,7 +95,7 @@ vcl::Variant TAsaSQL::ConvertFromField(vcl::ByteView bytes, TVeluneFieldTypes ty
     case vtMemo: return FromClient(vcl::AnsiOf(bytes));
     case vtWideString:
     case vtWideMemo: return vcl::Utf8Of(bytes);
-    case vtBinary: return CopyOf(bytes.subspan(sizeof(std::uint16_t)));
+    case vtBinary: return CopyOf(CountedBytes(bytes));
     case vtBlob: return CopyOf(bytes);
     default: return vcl::Null;
   }

@@ -2,8 +2,6 @@
 
 /// How the library's types become field types, and how much of a value a descriptor entry holds.
 
-#include <algorithm>
-
 #include "core/FieldDefs.h"
 #include "platform/esql/Records.h"
 
@@ -14,11 +12,8 @@ inline constexpr int kMaxStringLength = 8192;
 /// The longest byte string that one descriptor entry holds after its length word; a longer one is a blob.
 inline constexpr int kMaxBinaryLength = esql::kMaxEntryLength - sizeof(std::uint16_t);
 
-/// The bytes that the length word at the start of `area` counts.
-inline vcl::ByteView CountedBytes(vcl::ByteView area) {
-  const vcl::ByteView room = area.subspan(sizeof(std::uint16_t));
-  return room.first(std::min<std::size_t>(vcl::Load<std::uint16_t>(area), room.size()));
-}
+/// A byte string in a descriptor entry, a row and a host variable has its length word in front.
+using vcl::CountedBytes;
 
 /// The field type of a described column or output, and the form in which it is fetched. `longLength` is the
 /// room that a memo or blob gets.

@@ -37,6 +37,15 @@ void PutPadded(vcl::ByteSpan area, vcl::ByteView value) {
   std::ranges::fill(area.subspan(vcl::CopyBytes(value, area)), std::byte{});
 }
 
+/// Bytes that keep their length, in a row and in an `ftVarBytes` field alike: the length word, the bytes it
+/// counts, cut to the room of `area`, and zeros after them.
+void PutCounted(vcl::ByteSpan area, vcl::ByteView from) {
+  const vcl::ByteView value = vcl::CountedBytes(from);
+  const vcl::ByteSpan room = area.subspan(sizeof(TLengthWord));
+  vcl::Store(area, static_cast<TLengthWord>(std::min(value.size(), room.size())));
+  PutPadded(room, value);
+}
+
 void GetWideText(vcl::ByteView column, vcl::ByteSpan field) {
   if (field.size() < sizeof(char16_t)) return;
   const vcl::ByteSpan room = field.first(field.size() - sizeof(char16_t));
@@ -63,7 +72,7 @@ void AsaRecBufToField(const TVeluneFieldDef& def, vcl::ByteView column, vcl::Byt
       vcl::Store(field, static_cast<double>(vcl::TimeStampToMSecs(StampOfColumn(column))));
       break;
     case vtBoolean: vcl::Store<std::uint16_t>(field, column[0] != std::byte{}); break;
-    case vtBinary: vcl::CopyBytes(column.subspan(sizeof(TLengthWord)), field); break;
+    case vtBinary: PutCounted(field, column); break;
     case vtWideString: GetWideText(column, field); break;
     default: break;
   }
@@ -80,10 +89,7 @@ void AsaFieldToRecBuf(const TVeluneFieldDef& def, vcl::ByteSpan column, vcl::Byt
     case vtTime:
     case vtDateTime: PutDateTime(def, column, field); break;
     case vtBoolean: column[0] = std::byte{vcl::Load<std::uint16_t>(field) != 0}; break;
-    case vtBinary:
-      vcl::Store(column, static_cast<TLengthWord>(column.size() - sizeof(TLengthWord)));
-      PutPadded(column.subspan(sizeof(TLengthWord)), field);
-      break;
+    case vtBinary: PutCounted(column, field); break;
     case vtWideString: PutWideText(column, field); break;
     default: break;
   }

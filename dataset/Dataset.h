@@ -35,6 +35,10 @@ namespace kestrune {
 /// `Edit` raises `SZelRowChanged` when the row is no longer as shown; `daRetry` edits it all the same. A post
 /// sends only the columns that the edit changed. It raises the same error when the row has gone, and after
 /// any failure the edit goes on with all its values. Old values never read as null.
+///
+/// A column of bytes (`vtBinary`) has a `TVarBytesField`, which keeps each value's length. A `TBytesField` on
+/// such a column, as a form written before may hold, reads its value filled up with zeros to its size and
+/// writes all of its bytes.
 class TVeluneDataset : public vcl::TDataSet {
  public:
   static const vcl::TClass& Class();

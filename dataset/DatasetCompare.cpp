@@ -97,8 +97,7 @@ int TVeluneDataset::CompareValues(const TVeluneFieldDef& column, vcl::ByteView k
     case vtDate:
     case vtTime: return CompareAs<std::int32_t>(asField(key), asField(row));
     case vtDateTime: return CompareAs<double>(asField(key), asField(row));
-    case vtBinary:
-      return !std::ranges::equal(key.subspan(sizeof(std::uint16_t)), row.subspan(sizeof(std::uint16_t)));
+    case vtBinary: return !std::ranges::equal(vcl::CountedBytes(key), vcl::CountedBytes(row));
     case vtMemo:
     case vtBlob: return !std::ranges::equal(key, row);
     default: return 0;

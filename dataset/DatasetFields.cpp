@@ -25,13 +25,28 @@ TFieldShape ShapeOf(const TVeluneFieldDef& column) {
     case vtTime: return {vcl::ftTime};
     case vtDateTime: return {vcl::ftDateTime};
     case vtBoolean: return {vcl::ftBoolean};
-    case vtBinary: return {vcl::ftBytes, column.GetSize() - 2};
+    case vtBinary: return {vcl::ftVarBytes, column.GetSize() - 2};
     case vtMemo: return {vcl::ftMemo};
     case vtBlob: return {vcl::ftBlob};
     case vtWideString: return {vcl::ftWideString, column.GetDisplayLen()};
     case vtWideMemo: return {vcl::ftWideMemo};
     default: return {vcl::ftUnknown};
   }
+}
+
+/// A field of bytes of a fixed length on a column of bytes that keep their length, as a form that was written
+/// before these had a field of their own may hold. It reads its value filled up with zeros to its size, and
+/// writes all of its bytes.
+bool IsFixedOnVarying(const vcl::TField& field, const TVeluneFieldDef& column) {
+  return field.GetDataType() == vcl::ftBytes && column.GetDataType() == vtBinary;
+}
+
+/// The buffer of an `ftVarBytes` field that holds all of a fixed one's bytes.
+vcl::TBytes VaryingForm(vcl::ByteView fixed) {
+  vcl::TBytes varying(sizeof(std::uint16_t) + fixed.size());
+  vcl::Store(varying, static_cast<std::uint16_t>(fixed.size()));
+  vcl::CopyBytes(fixed, vcl::ByteSpan(varying).subspan(sizeof(std::uint16_t)));
+  return varying;
 }
 
 /// A calculated field's flag byte and value.
@@ -96,7 +111,15 @@ bool TVeluneDataset::GetFieldData(const vcl::TField& field, vcl::ByteSpan buffer
     const TVeluneFieldDef& column = FColumns[field.GetFieldNo() - 1];
     if (state != vcl::dsOldValue && FVeluneSQL->GetNullIndicator(record->Nulls, column.GetFieldNo()))
       return false;
-    if (!buffer.empty()) RecBufToField(column, column.In(vcl::ByteView(record->Row)), buffer);
+    if (buffer.empty()) return true;
+    const vcl::ByteView bytes = column.In(vcl::ByteView(record->Row));
+    if (IsFixedOnVarying(field, column)) {
+      vcl::TBytes varying(column.GetSize());
+      RecBufToField(column, bytes, varying);
+      std::ranges::fill(buffer.subspan(vcl::CopyBytes(vcl::CountedBytes(varying), buffer)), std::byte{});
+    } else {
+      RecBufToField(column, bytes, buffer);
+    }
     return true;
   }
 
@@ -117,7 +140,11 @@ void TVeluneDataset::SetFieldData(vcl::TField& field, vcl::ByteView buffer) {
   if (isColumn) {
     if (!isKey) CheckFieldWritable(field);
     field.Validate(buffer);
-    StoreColumn(*GetActiveRecBuf(), FColumns[field.GetFieldNo() - 1], buffer);
+    const TVeluneFieldDef& column = FColumns[field.GetFieldNo() - 1];
+    if (IsFixedOnVarying(field, column) && !buffer.empty())
+      StoreColumn(*GetActiveRecBuf(), column, VaryingForm(buffer));
+    else
+      StoreColumn(*GetActiveRecBuf(), column, buffer);
   } else {
     const vcl::ByteSpan area = CalcAreaOf(*GetActiveRecBuf(), field);
     area[0] = std::byte{!buffer.empty()};

@@ -123,7 +123,8 @@ void TVeluneParam::AssignParam(const TVeluneParam& param) {
 }
 
 void TVeluneParam::AssignField(const vcl::TField& field) {
-  const bool holdsBytes = field.GetDataType() == vcl::ftBytes || field.GetDataType() == vcl::ftBlob;
+  const bool holdsBytes = field.GetDataType() == vcl::ftBytes || field.GetDataType() == vcl::ftVarBytes ||
+                          field.GetDataType() == vcl::ftBlob;
   if (holdsBytes && !field.IsNull())
     SetAsBlob(field.GetAsBytes());
   else

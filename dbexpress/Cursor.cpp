@@ -151,9 +151,11 @@ SQLResult TSQLCursorZEL::getDate(Word number, void* value, Flag& blank) noexcept
   return GetDayPart(number, fldDATE, value, blank, ToHostDate);
 }
 
+/// The value as the row holds it: its length word, then the bytes that it counts.
 SQLResult TSQLCursorZEL::getBytes(Word number, void* value, Flag& blank) noexcept {
-  return Get(number, fldBYTES, blank,
-             [&](Column column) { CopyOut(value, column.FData.subspan(sizeof(Word))); });
+  return Get(number, fldVARBYTES, blank, [&](Column column) {
+    CopyOut(value, column.FData.first(sizeof(Word) + vcl::CountedBytes(column.FData).size()));
+  });
 }
 
 TVeluneBlobStream& TSQLCursorZEL::LoadBlob(Column column) {

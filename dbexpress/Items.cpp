@@ -23,7 +23,7 @@ FieldType DbxTypeOf(TVeluneFieldTypes type) {
     case vtTime: return fldTIME;
     case vtDateTime: return fldDATETIME;
     case vtBoolean: return fldBOOL;
-    case vtBinary: return fldBYTES;
+    case vtBinary: return fldVARBYTES;
     case vtMemo:
     case vtBlob: return fldBLOB;
     default: return fldUNKNOWN;
@@ -55,9 +55,24 @@ vcl::TBytes DateTimeAs(Word logicalType, vcl::TDateTime value) {
   }
 }
 
+/// Bytes in the host's form: for `fldVARBYTES` with their length word in front, for `fldBYTES` filled up with
+/// zeros to the `room` of a value of fixed length.
+vcl::TBytes BytesAs(Word logicalType, const vcl::TBytes& bytes, std::size_t room) {
+  if (logicalType == fldBYTES && bytes.size() < room) {
+    vcl::TBytes padded(room);
+    vcl::CopyBytes(bytes, padded);
+    return padded;
+  }
+  if (logicalType != fldVARBYTES) return bytes;
+  vcl::TBytes counted(sizeof(Word) + bytes.size());
+  vcl::Store(counted, static_cast<Word>(bytes.size()));
+  vcl::CopyBytes(bytes, vcl::ByteSpan(counted).subspan(sizeof(Word)));
+  return counted;
+}
+
 /// An output in the host's form, for a buffer of `room` bytes.
 vcl::TBytes HostForm(const vcl::Variant& value, Word logicalType, std::size_t room) {
-  if (const auto* bytes = value.GetIf<vcl::TBytes>()) return *bytes;
+  if (const auto* bytes = value.GetIf<vcl::TBytes>()) return BytesAs(logicalType, *bytes, room);
   if (const auto* moment = value.GetIf<vcl::TDateTime>()) return DateTimeAs(logicalType, *moment);
   if (const auto* flag = value.GetIf<bool>()) return {std::byte{*flag}};
   if (const auto* large = value.GetIf<std::int64_t>()) return BytesOfValue(*large);
@@ -83,7 +98,7 @@ TSQLColumnZEL::TSQLColumnZEL(TVeluneSQL& sql, const TVeluneFieldDef& def)
       FData(def.In(sql.GetCurrBuffer())),
       FNullInd(sql.GetCurrNullsBuffer().subspan(sizeof(std::int16_t) * def.GetFieldNo())) {
   if (FDbxType == fldZSTRING) FPrecision = PrecisionOf(def.GetSize() - 1);
-  if (FDbxType == fldBYTES) FPrecision = PrecisionOf(def.GetSize() - 2);
+  if (FDbxType == fldVARBYTES) FPrecision = PrecisionOf(def.GetSize() - 2);
   if (FDbxType == fldBLOB) {
     FDbxSubType = FFieldType == vtMemo ? fldstMEMO : fldstBINARY;
     FBlobStream = sql.GetBlobManager().BlobByName(def.GetName());

@@ -101,6 +101,11 @@ const TClass& TWideStringField::Class() {
   return info;
 }
 
+const TClass& TVarBytesField::Class() {
+  static const auto info = DescribeClass<TVarBytesField, TBytesField>("TVarBytesField");
+  return info;
+}
+
 const TClass& TIntegerField::Class() {
   static const auto info = DescribeClass<TIntegerField, TField>("TIntegerField");
   return info;
@@ -159,11 +164,11 @@ const TClass& TParams::Class() {
 namespace {
 
 [[maybe_unused]] const bool kRegistered = [] {
-  RegisterClasses({&TDataSource::Class(), &TStringField::Class(), &TWideStringField::Class(),
-                   &TBytesField::Class(), &TIntegerField::Class(), &TLargeintField::Class(),
-                   &TFloatField::Class(), &TCurrencyField::Class(), &TBooleanField::Class(),
-                   &TDateTimeField::Class(), &TDateField::Class(), &TTimeField::Class(), &TBlobField::Class(),
-                   &TMemoField::Class(), &TWideMemoField::Class()});
+  RegisterClasses(
+      {&TDataSource::Class(), &TStringField::Class(), &TWideStringField::Class(), &TBytesField::Class(),
+       &TVarBytesField::Class(), &TIntegerField::Class(), &TLargeintField::Class(), &TFloatField::Class(),
+       &TCurrencyField::Class(), &TBooleanField::Class(), &TDateTimeField::Class(), &TDateField::Class(),
+       &TTimeField::Class(), &TBlobField::Class(), &TMemoField::Class(), &TWideMemoField::Class()});
   return true;
 }();
 

@@ -21,6 +21,7 @@ std::unique_ptr<TField> MakeField(TFieldType type) {
     case ftDateTime: return std::make_unique<TDateTimeField>();
     case ftBoolean: return std::make_unique<TBooleanField>();
     case ftBytes: return std::make_unique<TBytesField>();
+    case ftVarBytes: return std::make_unique<TVarBytesField>();
     case ftMemo: return std::make_unique<TMemoField>();
     case ftBlob: return std::make_unique<TBlobField>();
     case ftWideString: return std::make_unique<TWideStringField>();
@@ -29,9 +30,14 @@ std::unique_ptr<TField> MakeField(TFieldType type) {
   }
 }
 
-/// Types that are stored alike can stand for each other.
+/// Types that are stored alike can stand for each other. So can bytes of a fixed length on a column of bytes
+/// of varying length, for whose field the dataset fills the value up to its size.
 TFieldType StorageOf(TFieldType type) {
   return type == ftCurrency ? ftFloat : type == ftMemo ? ftBlob : type;
+}
+
+bool CanStandOn(TFieldType field, TFieldType column) {
+  return StorageOf(field) == StorageOf(column) || (field == ftBytes && column == ftVarBytes);
 }
 
 }  // namespace
@@ -125,7 +131,7 @@ void TDataSet::BindField(TField& field) {
     const int index = FFieldDefs.IndexOf(field.FFieldName);
     if (index < 0) DatabaseErrorFmt(SFieldNotFound, {field.FFieldName}, this);
     const TFieldDef& def = FFieldDefs.GetItem(index);
-    if (StorageOf(def.DataType) != StorageOf(field.FDataType))
+    if (!CanStandOn(field.FDataType, def.DataType))
       DatabaseErrorFmt(SFieldTypeMismatch,
                        {field.GetDisplayName(), FieldTypeName(field.FDataType), FieldTypeName(def.DataType)},
                        this);

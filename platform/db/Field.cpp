@@ -50,6 +50,7 @@ std::size_t TField::GetDataSize() const {
     case ftString: return size + 1;
     case ftWideString: return (2 * size + 1) * sizeof(char16_t);
     case ftBytes: return size;
+    case ftVarBytes: return sizeof(std::uint16_t) + size;
     case ftBoolean: return sizeof(std::uint16_t);
     case ftInteger: return sizeof(std::int32_t);
     default: return IsBlob() ? 0 : sizeof(std::int64_t);

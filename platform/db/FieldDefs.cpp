@@ -9,8 +9,8 @@ namespace vcl {
 
 std::string_view FieldTypeName(TFieldType type) {
   static constexpr std::array<std::string_view, ftWideMemo + 1> kNames = {
-      "Unknown",  "String",  "Integer", "LargeInt", "Float", "Currency",   "Date",    "Time",
-      "DateTime", "Boolean", "Bytes",   "Memo",     "Blob",  "WideString", "WideMemo"};
+      "Unknown",  "String",  "Integer", "LargeInt", "Float", "Currency", "Date",       "Time",
+      "DateTime", "Boolean", "Bytes",   "VarBytes", "Memo",  "Blob",     "WideString", "WideMemo"};
   return kNames.at(type);
 }
 

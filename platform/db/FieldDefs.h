@@ -21,6 +21,7 @@ enum TFieldType {
   ftDateTime,    ///< `double`: the milliseconds of `TimeStampToMSecs`.
   ftBoolean,     ///< `std::uint16_t`; anything but 0 is true.
   ftBytes,       ///< `Size` bytes.
+  ftVarBytes,    ///< A `std::uint16_t` length, then room for `Size` bytes.
   ftMemo,        ///< A stream of ANSI text.
   ftBlob,        ///< A stream of bytes.
   ftWideString,  ///< 2 * `Size` + 1 UTF-16 code units: `Size` characters of any plane and a zero.
@@ -34,7 +35,7 @@ std::string_view FieldTypeName(TFieldType type);
 struct TFieldDef {
   std::string Name;
   TFieldType DataType = ftUnknown;
-  int Size = 0;     ///< Characters of a string, bytes of `ftBytes`; else 0.
+  int Size = 0;     ///< Characters of a string, (greatest) bytes of `ftBytes` and `ftVarBytes`; else 0.
   int FieldNo = 0;  ///< From 1.
 };
 

@@ -1,6 +1,7 @@
 #include "platform/db/StringFields.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/db/DataSet.h"
 #include "platform/windows/Unicode.h"
@@ -70,7 +71,7 @@ void TWideStringField::SetAsString(std::string_view value) {
   SetData(Padded(BytesOf(FirstCharacters(text, GetSize())), GetDataSize(), GetDataSize()));
 }
 
-std::string TBytesField::GetAsString() const { return win::FromAnsi(AnsiOf(ReadData())); }
+std::string TBytesField::GetAsString() const { return win::FromAnsi(AnsiOf(GetAsBytes())); }
 
 void TBytesField::SetAsString(std::string_view value) { SetAsBytes(BytesOf(AnsiValue(value))); }
 
@@ -81,11 +82,32 @@ TBytes TBytesField::GetAsBytes() const {
 
 void TBytesField::SetAsBytes(ByteView value) { SetData(Padded(value, GetDataSize(), GetDataSize())); }
 
+std::string TBytesField::GetDisplayText() const {
+  return IsNull() ? "" : Format("(%s)", {FieldTypeName(GetDataType())});
+}
+
 void TBytesField::SetVarValue(const Variant& value) {
   if (const auto* bytes = value.GetIf<TBytes>())
     SetAsBytes(*bytes);
   else
     SetAsString(Converted([&] { return value.ToString(); }));
+}
+
+TBytes TVarBytesField::GetAsBytes() const {
+  const ByteView data = ReadData();
+  if (data.empty()) return {};
+  const ByteView value = CountedBytes(data);
+  return {value.begin(), value.end()};
+}
+
+void TVarBytesField::SetAsBytes(ByteView value) {
+  using TLength = std::uint16_t;
+  const std::size_t room = std::min<std::size_t>(GetSize(), std::numeric_limits<TLength>::max());
+  const ByteView kept = value.first(std::min(value.size(), room));
+  TBytes buffer(GetDataSize());
+  Store(buffer, static_cast<TLength>(kept.size()));
+  CopyBytes(kept, ByteSpan(buffer).subspan(sizeof(TLength)));
+  SetData(buffer);
 }
 
 }  // namespace vcl

@@ -68,11 +68,27 @@ class TBytesField : public TField {
   void SetAsString(std::string_view value) override;
   TBytes GetAsBytes() const override;
   void SetAsBytes(ByteView value) override;
-  std::string GetDisplayText() const override { return IsNull() ? "" : "(Bytes)"; }
+  /// "(Bytes)", or "(VarBytes)"; empty for null.
+  std::string GetDisplayText() const override;
 
  protected:
+  using TField::TField;
+
   Variant GetVarValue() const override { return GetAsBytes(); }
   void SetVarValue(const Variant& value) override;
+};
+
+/// Up to `Size` bytes, which keep their length: x'07' stays one byte, and x'0700' two. The field buffer is a
+/// `std::uint16_t` length and then the bytes.
+class TVarBytesField : public TBytesField {
+ public:
+  TVarBytesField() : TBytesField(ftVarBytes, kDefaultSize) {}
+
+  static const TClass& Class();
+  const TClass& ClassType() const override { return Class(); }
+
+  TBytes GetAsBytes() const override;
+  void SetAsBytes(ByteView value) override;
 };
 
 }  // namespace vcl

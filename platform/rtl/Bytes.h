@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -40,6 +41,14 @@ inline std::size_t CopyBytes(ByteView source, ByteSpan target) {
   const std::size_t count = source.size() < target.size() ? source.size() : target.size();
   if (count > 0) std::memcpy(target.data(), source.data(), count);
   return count;
+}
+
+/// Of bytes that keep their own length, as a 16-bit count before them: those that it counts, and no more than
+/// follow it.
+inline ByteView CountedBytes(ByteView area) {
+  const ByteView room = area.subspan(sizeof(std::uint16_t));
+  const std::uint16_t count = Load<std::uint16_t>(area);
+  return room.first(count < room.size() ? count : room.size());
 }
 
 /// Puts `source` at `position`. The target grows as needed, with zero bytes in any gap.

@@ -46,6 +46,7 @@ TEST_F(SqlProcedure, AnOutputOfEveryTypeArrivesExactlyAndSoDoesNull) {
       {"varchar(4)", {"café", ""}},
       {"nvarchar(1)", {"😀"}},
       {"binary(3)", {Pattern(3)}},
+      {"varbinary(6)", {Pattern(2), Pattern(1), Pattern(6)}},
       {"long varchar", {test::Repeated("x", 32766), "short"}},
       {"long nvarchar", {test::Repeated("λ", 10'000), "λ"}},
       {"long binary", {Pattern(32765), Pattern(300), Pattern(0)}},

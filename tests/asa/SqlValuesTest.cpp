@@ -20,6 +20,12 @@ using SqlValues = test::SqlFixture;
 
 Variant At(const char* text) { return vcl::StrToDateTime(text); }
 
+vcl::TBytes Bytes(std::initializer_list<int> values) {
+  vcl::TBytes bytes;
+  for (const int value : values) bytes.push_back(static_cast<std::byte>(value));
+  return bytes;
+}
+
 TEST_F(SqlValues, ColumnsTakeTheirFieldTypeAndSize) {
   struct Case {
     const char* declared;
@@ -88,6 +94,7 @@ TEST_F(SqlValues, EveryTypeComesBackEqualByParameterByUpdateAndByInsert) {
       {"nvarchar(4)", {"λόγο", "", "😀😀😀😀", "a"}},
       {"nvarchar(2048)", {Repeated("😀", 2048)}},
       {"binary(256)", {Pattern(256)}},
+      {"varbinary(5)", {Bytes({1, 2}), Bytes({1, 2, 0}), Bytes({0}), Bytes({})}},
       {"varbinary(32767)", {Pattern(32765), Pattern(32766), Pattern(32767), Pattern(3)}},
       {"varchar(9000)", {Repeated("x", 8193), Repeated("é", 9000)}},
       {"long varchar", {Repeated("café ", 500'000), "", "short", Repeated("x", 32765)}},
@@ -195,8 +202,7 @@ TEST_F(SqlValues, AValueIsCutToItsColumnAndLeavesNothingOfTheOneBefore) {
   db.Run("create table t(s char(3), w nchar(1), b binary(3))");
   db.Run("insert into t values ('a', 'a', x'01')");
   ASSERT_TRUE(sql.OpenWrite("select * from t"));
-  const vcl::TBytes padded = {std::byte{1}, std::byte{0}, std::byte{0}};
-  EXPECT_EQ(Field("b"), Variant(padded));
+  EXPECT_EQ(Field("b"), Variant(Bytes({1})));
 
   sql.SetFieldValue("s", "abcdef");
   sql.SetFieldValue("w", "€€");
@@ -208,6 +214,20 @@ TEST_F(SqlValues, AValueIsCutToItsColumnAndLeavesNothingOfTheOneBefore) {
   sql.SetFieldValue("b", vcl::TBytes{std::byte{1}});
   sql.SetFieldValue("b", "no bytes");
   EXPECT_FALSE(sql.IsDirty());
+}
+
+TEST_F(SqlValues, BytesKeepTheirLengthSoThatAValueReadFindsItsRow) {
+  db.Run("create table t(id integer, v varbinary(5))");
+  db.Run("insert into t values (1, x'0102'), (2, x'010200'), (3, x'0102000000')");
+  const vcl::TBytes stored[] = {Bytes({1, 2}), Bytes({1, 2, 0}), Bytes({1, 2, 0, 0, 0})};
+  for (int id = 1; id <= 3; ++id) {
+    ASSERT_TRUE(sql.OpenRead("select v from t where id = ?", {id}));
+    const Variant value = Field("v");
+    EXPECT_EQ(value, Variant(stored[id - 1]));
+    ASSERT_TRUE(sql.OpenRead("select id from t where v = ?", {value}));
+    EXPECT_EQ(Field("id"), Variant(id));
+    EXPECT_FALSE(sql.Next());
+  }
 }
 
 TEST_F(SqlValues, TextThatWouldTurnIntoQuestionMarksIsRefused) {

@@ -211,6 +211,38 @@ TEST_F(DatasetEdit, ADateTimeOutOfRangeRaisesAndOldValuesAreNeverNull) {
   EXPECT_EQ(Field("n").GetOldValue(), vcl::Variant(0));
 }
 
+TEST_F(DatasetEdit, BytesKeepTheirLengthInTheFieldTheSearchAndTheOldValue) {
+  const vcl::TBytes two = {std::byte{1}, std::byte{2}};
+  const vcl::TBytes three = {std::byte{1}, std::byte{2}, std::byte{0}};
+  const auto stored = [&] {
+    return db.Value("select group_concat(hex(v), ' ') from (select v from t order by id)").ToString();
+  };
+  db.Run("create table t(id integer primary key, v varbinary(8))");
+  db.Run("insert into t values (1, x'0102'), (2, x'010200')");
+  OpenToEdit("select * from t order by id");
+  ASSERT_TRUE(dynamic_cast<vcl::TVarBytesField*>(&Field("v")));
+  EXPECT_TRUE(ds.Locate("v", three, {}));
+  EXPECT_EQ(Field("id").GetAsInteger(), 2);
+  EXPECT_TRUE(ds.Locate("v", two, {}));
+  EXPECT_EQ(Field("id").GetAsInteger(), 1);
+
+  ds.Edit();
+  Field("v").SetValue(vcl::TBytes{std::byte{7}});
+  EXPECT_EQ(Field("v").GetOldValue(), vcl::Variant(two));
+  ds.Post();
+  EXPECT_EQ(stored(), "07 010200");
+
+  // A form written before holds a field of fixed bytes for such a column. It keeps the old behaviour.
+  ds.Close();
+  auto& fixed = ds.AddField<vcl::TBytesField>("v");
+  OpenToEdit("select * from t order by id");
+  EXPECT_EQ(fixed.GetValue(), vcl::Variant(vcl::TBytes{std::byte{7}, {}, {}, {}, {}, {}, {}, {}}));
+  ds.Edit();
+  fixed.SetValue(two);
+  ds.Post();
+  EXPECT_EQ(stored(), "0102000000000000 010200");
+}
+
 TEST_F(DatasetEdit, RandomWorkSeenThroughAGridAgreesWithAVector) {
   struct TRow {
     int id;

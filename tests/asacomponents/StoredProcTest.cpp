@@ -165,6 +165,7 @@ TEST_F(StoredProc, ReturnsOutputsOfEveryTypeAndNull) {
       {"nvarchar(3)", vtString, "Ω😀x"},
       {"long varchar", vtMemo, std::string(20'000, 'm')},
       {"varbinary(3)", vtBinary, bytes},
+      {"varbinary(6)", vtBinary, vcl::TBytes{std::byte{1}, std::byte{2}}},
       {"long binary", vtBlob, vcl::TBytes(20'000)},
   };
   int number = 0;

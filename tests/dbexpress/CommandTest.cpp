@@ -34,12 +34,12 @@ TEST_F(DriverCommand, CarriesEveryMappedTypeInAndOut) {
       {"timestamp", [&] { return Set(1, fldDATETIME, early); }, Show(early), fldDATETIME},
       {"timestamp", [&] { return Set(1, fldTIMESTAMP, (kDayZero + 2) * 864e5 + 1500); }, "1900-1-1 0:0:1.500",
        fldDATETIME},
-      {"binary(4)",
+      {"binary(5)",
        [&] {
-         return SetBytes(1, fldVARBYTES, 0, {"a\0b", 3});
+         return SetBytes(1, fldVARBYTES, 0, {"a\0b\0", 4});
        },
        {"a\0b\0", 4},
-       fldBYTES},
+       fldVARBYTES},
       {"long varchar", [&] { return SetBytes(1, fldBLOB, fldstMEMO, memo); }, memo, fldBLOB},
       {"long binary", [&] { return SetBytes(1, fldBLOB, fldstBINARY, allBytes); }, allBytes, fldBLOB},
   };

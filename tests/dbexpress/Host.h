@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -55,7 +56,6 @@ inline std::string Read(ISQLCursor& cursor, Word column) {
   Flag blank = kFalse;
   Require(cursor.getColumnType(column, type, subType), cursor);
   Require(cursor.getColumnLength(column, length), cursor);
-  if (type == fldBYTES) length -= 2;
   if (type == fldBLOB) Require(cursor.getBlobSize(column, length, blank), cursor);
 
   std::ostringstream text;
@@ -76,10 +76,15 @@ inline std::string Read(ISQLCursor& cursor, Word column) {
         return "#" + std::to_string(result);
       text << bytes.data();
       break;
+    case fldVARBYTES: {
+      Require(cursor.getBytes(column, bytes.data(), blank), cursor);
+      Word counted = 0;
+      std::memcpy(&counted, bytes.data(), sizeof counted);
+      text << std::string_view(bytes.data() + sizeof counted, std::min<std::size_t>(counted, length - 2));
+      break;
+    }
     default:
-      Require(type == fldBYTES ? cursor.getBytes(column, bytes.data(), blank)
-                               : cursor.getBlob(column, bytes.data(), blank, length),
-              cursor);
+      Require(cursor.getBlob(column, bytes.data(), blank, length), cursor);
       text << std::string_view(bytes.data(), bytes.size());
   }
   return blank ? "null" : text.str();

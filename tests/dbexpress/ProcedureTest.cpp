@@ -124,6 +124,24 @@ TEST_F(DriverProcedure, TakesTheParametersOfTheProcedureThatTheCallRuns) {
   EXPECT_EQ(TakeError(*metaData), "A quote is not closed in the name \"o'brien.dupe\r\n");
 }
 
+TEST_F(DriverProcedure, AnOutputOfBytesKeepsItsLength) {
+  Query(
+      "create procedure p(out v varbinary(6), out f varbinary(6)) begin set v = x'0102'; set f = x'0102'; "
+      "end");
+  PrepareCall("p", 2);
+  SetNull(1, fldVARBYTES, ParamType::Output);
+  SetNull(2, fldBYTES, ParamType::Output);
+  Execute();
+
+  std::string varying(8, '.');
+  std::string fixed(6, '.');
+  Integer isNull = 1;
+  ASSERT_EQ(command->getParameter(1, 0, varying.data(), varying.size(), isNull), kSuccess);
+  EXPECT_EQ(varying, std::string("\2\0\1\2....", 8));
+  ASSERT_EQ(command->getParameter(2, 0, fixed.data(), fixed.size(), isNull), kSuccess);
+  EXPECT_EQ(fixed, std::string("\1\2\0\0\0\0", 6));
+}
+
 TEST_F(DriverProcedure, ShowsEveryRowOfEveryResultSet) {
   Query("create table t(a integer, b char(3))");
   Query("insert into t values(1, 'x'), (2, 'y'), (3, 'z')");

@@ -50,6 +50,8 @@ TEST(Field, EveryTypeKeepsItsValuesAndTexts) {
       {ftTime, 0, moment, time, "18:30:05.250"},
       {ftDateTime, 0, moment, moment, "1850-03-15 18:30:05.250"},
       {ftBytes, 3, Bytes("ab"), Bytes({"ab\0", 3}), {"ab\0", 3}},
+      {ftVarBytes, 3, Bytes({"a\0", 2}), Bytes({"a\0", 2}), {"a\0", 2}},
+      {ftVarBytes, 3, Bytes("abcd"), Bytes("abc"), "abc"},
       {ftMemo, 0, "Grüße", "Grüße", "Grüße"},
       {ftBlob, 0, Bytes({"\0\xE4", 2}), Bytes({"\0\xE4", 2}), {"\0ä", 3}},
       {ftWideMemo, 0, "Ω😀", "Ω😀", "Ω😀"},
