@@ -34,7 +34,7 @@ class TDataSet : public TComponent, public IProviderSupport {
 
   // Opening and closing
 
-  /// A failure leaves the dataset closed.
+  /// A failure leaves the dataset closed. `AfterScroll` follows `AfterOpen` only when there is a record.
   void Open() { SetActive(true); }
   /// Drops a running edit.
   void Close() { SetActive(false); }

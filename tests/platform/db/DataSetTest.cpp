@@ -49,6 +49,12 @@ TEST(DataSet, FiresItsEventsInOrder) {
     EXPECT_EQ(std::exchange(events, {}), step.Events);
   }
   EXPECT_THAT(data.StoredIds(), ElementsAre(1, 2, 9));
+
+  // Opening scrolls only when there is a record to be on.
+  TMemoryDataSet empty;
+  OnEveryEvent(empty, [&](std::string_view name) { (events += name) += ' '; });
+  empty.Open();
+  EXPECT_EQ(events, "BeforeOpen AfterOpen ");
 }
 
 TEST(DataSet, AnyHandlerMayDestroyOrCloseIt) {
