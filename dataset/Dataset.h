@@ -114,6 +114,7 @@ class TVeluneDataset : public vcl::TDataSet {
   bool IsSequenced() const override { return !IsFiltering(); }
   int GetRecordCount() const override;
   int GetRecNo() const override;
+  /// A number without a row changes nothing and fires no scroll event.
   void SetRecNo(int recNo) override;
   bool BookmarkValid(vcl::ByteView bookmark) override;
   int CompareBookmarks(vcl::ByteView first, vcl::ByteView second) const override;
