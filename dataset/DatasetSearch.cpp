@@ -1,6 +1,9 @@
 /// The searches that a dataset offers, and the keys that they make.
 
+#include <cmath>
+
 #include "dataset/Dataset.h"
+#include "platform/db/ScalarFields.h"
 #include "platform/db/StringFields.h"
 #include "platform/rtl/Scope.h"
 
@@ -13,8 +16,17 @@ TVeluneSearch SearchOf(vcl::TLocateOptions options, bool fromCurrent) {
           .FromCurrent = fromCurrent};
 }
 
+/// Whether a value for an integer field has no fraction that the field would round away.
+bool IsWholeNumber(const vcl::Variant& value) {
+  if (value.IsNull() || value.IsEmpty() || value.IsOrdinal()) return true;
+  if (value.IsString() && vcl::TryStrToInt64(value.ToString())) return true;
+  const double number = value.ToDouble();
+  return number == std::trunc(number);
+}
+
 /// Whether `field`, which was just given `value`, has all of it.
 bool HoldsWhole(const vcl::TField& field, const vcl::Variant& value) {
+  if (dynamic_cast<const vcl::TOrdinalField*>(&field)) return IsWholeNumber(value);
   if (const auto* bytes = value.GetIf<vcl::TBytes>()) return std::ssize(*bytes) <= field.GetSize();
   return !value.IsString() || !dynamic_cast<const vcl::TStringField*>(&field) ||
          vcl::TrimRight(field.GetAsString()) == vcl::TrimRight(value.ToString());
