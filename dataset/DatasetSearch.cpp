@@ -102,6 +102,9 @@ std::optional<TVeluneKey> TVeluneDataset::LocateRecord(std::string_view keyField
 
 /// Fields without a value stay null.
 TVeluneKey TVeluneDataset::MakeKey(const TFieldList& fields, vcl::TOpenArray values) {
+  // A key is compared in the record, where a blob has no value.
+  for (std::size_t i = 0; i < std::min(fields.size(), values.size()); ++i)
+    if (fields[i]->IsBlob()) vcl::DatabaseErrorFmt(SZelBlobSearchKey, {fields[i]->GetDisplayName()});
   TVeluneKey key(EmptyRecord());
   InTempState(vcl::dsFilter, [&] {
     const vcl::ScopedValue target(FFilterBuffer, &key);

@@ -60,6 +60,19 @@ TEST_F(DatasetSearch, AKeyThatItsFieldCannotHoldMatchesNoRow) {
   EXPECT_FALSE(ds.Locate("tag", vcl::TBytes{std::byte{1}, std::byte{2}, std::byte{3}}));
 }
 
+TEST_F(DatasetSearch, ABlobIsRefusedAsAKey) {
+  constexpr char kRefused[] = "Field 'note' is a blob, and a blob cannot be a search key";
+  Browse("select * from items order by note");
+  ds.Next();
+  EXPECT_RAISES(ds.Locate("note", "second"), vcl::EDatabaseError, kRefused);
+  EXPECT_RAISES(ds.Locate("name;note", TVarArray{"bob", "second"}), vcl::EDatabaseError, kRefused);
+  EXPECT_RAISES(ds.LocateWild("note", "sec", false), vcl::EDatabaseError, kRefused);
+  EXPECT_RAISES(ds.Lookup("note", "second", "id"), vcl::EDatabaseError, kRefused);
+  EXPECT_RAISES(ds.FindKey({"second"}), vcl::EDatabaseError, kRefused);
+  EXPECT_EQ(Text("note"), "first");
+  EXPECT_EQ(ds.GetState(), vcl::dsBrowse);
+}
+
 TEST_F(DatasetSearch, ALookupFieldShowsAnotherDatasetsValue) {
   db.Run("create table orders(item integer)");
   db.Run("insert into orders values (3), (null), (1), (9), (2)");
