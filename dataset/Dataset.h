@@ -34,7 +34,8 @@ namespace kestrune {
 ///
 /// `Edit` raises `SZelRowChanged` when the row is no longer as shown; `daRetry` edits it all the same. A post
 /// sends only the columns that the edit changed. It raises the same error when the row has gone, and after
-/// any failure the edit goes on with all its values. Old values never read as null.
+/// any failure the edit goes on with all its values. `Cancel` shows the record as the edit found it, also
+/// when the rows can't be read again. Old values never read as null.
 class TVeluneDataset : public vcl::TDataSet {
  public:
   static const vcl::TClass& Class();
