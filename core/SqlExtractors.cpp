@@ -1,9 +1,12 @@
 #include "core/SqlExtractors.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "core/SqlScanner.h"
 #include "core/Util.h"
+#include "platform/windows/Collation.h"
 
 namespace kestrune {
 namespace {
@@ -20,15 +23,51 @@ bool NextIn(TSqlScanner& scanner, TSqlTokenKind section, TSqlToken& token) {
   return token.Kind != stkEnd && scanner.GetSection() == section;
 }
 
+/// The names that a WITH at the start of the text gives its common table expressions. Moves behind the SELECT
+/// that follows them; a text without WITH stays as it is.
+std::vector<std::string> SkipCommonTableExpressions(TSqlScanner& scanner) {
+  TSqlScanner ahead = scanner;
+  if (!win::SameText(ahead.ScanSQLToken().Text, "WITH")) return {};
+  std::vector<std::string> names;
+  for (;;) {
+    const int depth = ahead.GetDepth();
+    const TSqlToken token = ahead.ScanSQLToken();
+    if (token.Kind == stkEnd || (depth == 0 && token.Kind == stkSelect)) break;
+    if (depth > 0 || token.Kind == stkComment) continue;
+    // A name may be glued to its list of columns, and a body begins with a bracket; a quoted name is whole.
+    const std::string name = token.Kind == stkValue ? token.Text : token.Text.substr(0, token.Text.find('('));
+    if (!name.empty() && !win::SameText(name, "RECURSIVE") && !win::SameText(name, "AS"))
+      names.push_back(name);
+  }
+  scanner = ahead;
+  return names;
+}
+
+/// Moves behind the first FROM that no bracket encloses; false when there is none.
+bool SkipToOutermostFrom(TSqlScanner& scanner) {
+  for (;;) {
+    const int depth = scanner.GetDepth();
+    const TSqlTokenKind kind = scanner.ScanSQLToken().Kind;
+    if (kind == stkEnd) return false;
+    if (kind == stkFrom && depth == 0) return true;
+  }
+}
+
 }  // namespace
 
 std::string ZelGetTableNameFromSQL(std::string_view sql) {
   TSqlScanner scanner(sql);
-  SkipTo(scanner, stkFrom);
+  const std::vector<std::string> commonTables = SkipCommonTableExpressions(scanner);
+  if (!SkipToOutermostFrom(scanner)) return {};
   for (TSqlToken token; NextIn(scanner, stkFrom, token);) {
     if (token.Kind != stkTableName && token.Kind != stkValue) continue;
+    // A bracket opens a derived table, a join in brackets or a procedure's result.
+    if (scanner.GetDepth() > 0) return {};
     const TSqlToken next = scanner.ScanSQLToken();
-    return next.Kind == stkFieldName ? next.Text : token.Text;
+    if (next.Kind == stkFieldName) return scanner.GetDepth() > 0 ? std::string() : next.Text;
+    const bool isCommonTable = std::ranges::any_of(
+        commonTables, [&](const std::string& name) { return win::SameText(name, token.Text); });
+    return isCommonTable ? std::string() : token.Text;
   }
   return {};
 }

@@ -8,7 +8,7 @@ namespace kestrune {
 namespace {
 
 constexpr std::string_view kSeparators = " \t\r\n,";
-constexpr std::string_view kQuotes = "\"'`";
+constexpr std::string_view kQuotes = "\"'`[";
 constexpr std::string_view kComparison = "<=>";
 constexpr std::string_view kDigits = "0123456789";
 constexpr std::string_view kNumber = "0123456789.";
@@ -34,6 +34,8 @@ constexpr TKeyword kKeywords[] = {
 
 bool IsIn(char c, std::string_view characters) { return characters.find(c) != npos; }
 
+char ClosingQuote(char quote) { return quote == '[' ? ']' : quote; }
+
 }  // namespace
 
 std::size_t CommentLength(std::string_view text) {
@@ -54,7 +56,15 @@ TSqlToken TSqlScanner::ScanSQLToken() {
 TSqlToken TSqlScanner::Take(TSqlTokenKind kind, std::size_t length) {
   TSqlToken token{kind, std::string(FRest.substr(0, length))};
   FRest.remove_prefix(token.Text.size());
+  if (kind != stkComment) CountBrackets(token.Text);
   return token;
+}
+
+void TSqlScanner::CountBrackets(std::string_view code) {
+  for (const char c : code) {
+    if (c == '(') ++FDepth;
+    if (c == ')' && FDepth > 0) --FDepth;
+  }
 }
 
 TSqlToken TSqlScanner::Cut() {
@@ -74,7 +84,9 @@ TSqlToken TSqlScanner::Cut() {
     if (here[0] == '.') return Take(stkTableName, length);
     if (here.starts_with(":=")) return Take(stkAssign, length + 2);
     // A quote that is never closed is an ordinary character.
-    if (const std::size_t close = IsIn(here[0], kQuotes) ? here.find(here[0], 1) : npos; close != npos) {
+    if (const std::size_t close = IsIn(here[0], kQuotes) ? here.find(ClosingQuote(here[0]), 1) : npos;
+        close != npos) {
+      CountBrackets(FRest.substr(0, length));
       FRest = here.substr(close + 1);
       return {afterPoint               ? stkFieldName
               : FRest.starts_with('.') ? stkTableName

@@ -49,6 +49,7 @@ std::size_t CommentLength(std::string_view text);
 
 /// A forgiving scanner that cuts SQL text into tokens and knows in which clause they stand. It is no parser:
 /// it takes any text, and brackets and operators inside a word are a part of it. The text must outlive it.
+/// Names may be quoted as "name", `name` or [name].
 class TSqlScanner {
  public:
   explicit TSqlScanner(std::string_view sql) : FRest(sql.substr(0, sql.find('\0'))) {}
@@ -57,6 +58,9 @@ class TSqlScanner {
 
   /// The last section keyword scanned; `stkUnknown` before the first.
   TSqlTokenKind GetSection() const { return FSection; }
+  /// How many round brackets outside quotes and comments are open behind the last token. A closing bracket
+  /// without an opening one counts for nothing.
+  int GetDepth() const { return FDepth; }
 
  private:
   /// A word that may be a keyword comes as `stkUnknown`.
@@ -64,9 +68,11 @@ class TSqlScanner {
   TSqlToken Take(TSqlTokenKind kind, std::size_t length);
   TSqlTokenKind Classify(std::string& word);
   bool TakeWords(std::string& phrase, std::initializer_list<std::string_view> words);
+  void CountBrackets(std::string_view code);
 
   std::string_view FRest;
   TSqlTokenKind FSection = stkUnknown;
+  int FDepth = 0;
 };
 
 }  // namespace kestrune

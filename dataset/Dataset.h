@@ -34,7 +34,8 @@ namespace kestrune {
 ///
 /// `Edit` raises `SZelRowChanged` when the row is no longer as shown; `daRetry` edits it all the same. A post
 /// sends only the columns that the edit changed. It raises the same error when the row has gone, and after
-/// any failure the edit goes on with all its values. Old values never read as null.
+/// any failure the edit goes on with all its values. `Cancel` shows the record as the edit found it, also
+/// when the rows can't be read again. Old values never read as null.
 ///
 /// A column of bytes (`vtBinary`) has a `TVarBytesField`, which keeps each value's length. A `TBytesField` on
 /// such a column, as a form written before may hold, reads its value filled up with zeros to its size and
@@ -76,7 +77,8 @@ class TVeluneDataset : public vcl::TDataSet {
   void Resume();
 
   // Searching. Key fields are separated by ";", with an array of values for several. The searches that move
-  // pass over rows that the filter rejects. A value that its field can't hold whole matches no row.
+  // pass over rows that the filter rejects. A value that its field can't hold whole, such as a text longer
+  // than the field or 2.6 for an integer, matches no row. A blob field is refused as a key.
 
   bool Locate(std::string_view keyFields, const vcl::Variant& keyValues,
               vcl::TLocateOptions options = {}) override;
@@ -118,6 +120,7 @@ class TVeluneDataset : public vcl::TDataSet {
   bool IsSequenced() const override { return !IsFiltering(); }
   int GetRecordCount() const override;
   int GetRecNo() const override;
+  /// A number without a row changes nothing and fires no scroll event.
   void SetRecNo(int recNo) override;
   bool BookmarkValid(vcl::ByteView bookmark) override;
   int CompareBookmarks(vcl::ByteView first, vcl::ByteView second) const override;

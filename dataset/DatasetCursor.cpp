@@ -191,9 +191,14 @@ int TVeluneDataset::GetRecNo() const {
 void TVeluneDataset::SetRecNo(int recNo) {
   CheckBrowseMode();
   if (!IsSequenced() || recNo == GetRecNo()) return;
-  DoBeforeScroll();
+  // A number without a row is no move: the record stays, and nothing scrolls.
+  const int row = recNo - 1;
   CursorPosChanged();
-  MoveTo(std::max(recNo, 0) - 1);
+  if (row < 0 || !FetchRow(row)) return;
+  DoBeforeScroll();
+  // A handler may have moved the cursor.
+  CursorPosChanged();
+  if (FVeluneSQL->GetRowPos() != row) MoveTo(row);
   Resync({vcl::rmCenter});
   DoAfterScroll();
 }

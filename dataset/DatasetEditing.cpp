@@ -70,6 +70,8 @@ void TVeluneDataset::InternalAddRecord(vcl::TRecordBuffer& buffer, bool append) 
 }
 
 void TVeluneDataset::InternalCancel() {
+  // Until the rows are read again, and also when they can't be, the record shows what the edit found.
+  if (FOldRecBuf && GetState() == vcl::dsEdit && IsBeingEdited(ActiveRecord())) ActiveRecord() = *FOldRecBuf;
   FOldRecBuf.reset();
   FVeluneSQL->GetBlobManager().ClearBlobs();
   if (FPostFailed) RefreshCursor();

@@ -1,6 +1,9 @@
 /// The searches that a dataset offers, and the keys that they make.
 
+#include <cmath>
+
 #include "dataset/Dataset.h"
+#include "platform/db/ScalarFields.h"
 #include "platform/db/StringFields.h"
 #include "platform/rtl/Scope.h"
 
@@ -13,8 +16,17 @@ TVeluneSearch SearchOf(vcl::TLocateOptions options, bool fromCurrent) {
           .FromCurrent = fromCurrent};
 }
 
+/// Whether a value for an integer field has no fraction that the field would round away.
+bool IsWholeNumber(const vcl::Variant& value) {
+  if (value.IsNull() || value.IsEmpty() || value.IsOrdinal()) return true;
+  if (value.IsString() && vcl::TryStrToInt64(value.ToString())) return true;
+  const double number = value.ToDouble();
+  return number == std::trunc(number);
+}
+
 /// Whether `field`, which was just given `value`, has all of it.
 bool HoldsWhole(const vcl::TField& field, const vcl::Variant& value) {
+  if (dynamic_cast<const vcl::TOrdinalField*>(&field)) return IsWholeNumber(value);
   if (const auto* bytes = value.GetIf<vcl::TBytes>()) return std::ssize(*bytes) <= field.GetSize();
   return !value.IsString() || !dynamic_cast<const vcl::TStringField*>(&field) ||
          vcl::TrimRight(field.GetAsString()) == vcl::TrimRight(value.ToString());
@@ -90,6 +102,9 @@ std::optional<TVeluneKey> TVeluneDataset::LocateRecord(std::string_view keyField
 
 /// Fields without a value stay null.
 TVeluneKey TVeluneDataset::MakeKey(const TFieldList& fields, vcl::TOpenArray values) {
+  // A key is compared in the record, where a blob has no value.
+  for (std::size_t i = 0; i < std::min(fields.size(), values.size()); ++i)
+    if (fields[i]->IsBlob()) vcl::DatabaseErrorFmt(SZelBlobSearchKey, {fields[i]->GetDisplayName()});
   TVeluneKey key(EmptyRecord());
   InTempState(vcl::dsFilter, [&] {
     const vcl::ScopedValue target(FFilterBuffer, &key);

@@ -25,6 +25,8 @@ inline void VeluneCheckError(std::string_view message, int errorCode) {
   if (errorCode < 0) throw EVeluneDatasetError(message, errorCode);
 }
 
+inline constexpr std::string_view SZelBlobSearchKey =
+    "Field '%s' is a blob, and a blob cannot be a search key";
 inline constexpr std::string_view SZelColumnsChanged = "The query no longer has the same columns";
 inline constexpr std::string_view SZelDataSetPrepared =
     "Cannot perform this operation on an open or prepared dataset";

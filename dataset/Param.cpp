@@ -62,7 +62,9 @@ void TVeluneParam::SetAsVariant(const vcl::Variant& value) {
   FValue = FDataType == vtDate && hasValue ? vcl::DateOf(value.ToDateTime()) : value;
   if (FDataType == vtUnknown) FDataType = TypeOfValue(FValue);
   FBound = !FValue.IsEmpty();
-  FNull = !hasValue || FDataType == vtUnknown;
+  FNull = !hasValue;
+  // A value that no type fits is not kept, so that every getter reads the parameter as 0.
+  if (FDataType == vtUnknown) Clear();
 }
 
 void TVeluneParam::SetText(std::string_view text) {

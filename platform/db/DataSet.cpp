@@ -66,7 +66,7 @@ void TDataSet::OpenDataSet() {
       });
   SetState(dsBrowse);
   if (GetActive()) DoAfterOpen();
-  if (GetActive()) DoAfterScroll();
+  if (GetActive() && !IsEmpty()) DoAfterScroll();
 }
 
 void TDataSet::CloseDataSet() {

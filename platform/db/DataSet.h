@@ -34,7 +34,7 @@ class TDataSet : public TComponent, public IProviderSupport {
 
   // Opening and closing
 
-  /// A failure leaves the dataset closed.
+  /// A failure leaves the dataset closed. `AfterScroll` follows `AfterOpen` only when there is a record.
   void Open() { SetActive(true); }
   /// Drops a running edit.
   void Close() { SetActive(false); }
@@ -128,6 +128,8 @@ class TDataSet : public TComponent, public IProviderSupport {
   void Append() { NewRecord(true); }
   /// After a failure the edit goes on, with its values.
   void Post();
+  /// The edit ends also when the rows can't be read again; then a new record leaves the window, and the error
+  /// is raised.
   void Cancel();
   /// Cancels a new record.
   void Delete();
@@ -237,6 +239,8 @@ class TDataSet : public TComponent, public IProviderSupport {
   virtual void InternalPost() = 0;
   /// In place of `InternalPost` for `InsertRecord` and `AppendRecord`; `buffer` is the active record.
   virtual void InternalAddRecord(TRecordBuffer& buffer, bool append) = 0;
+  /// Runs before the rows are read again, and should leave an edited record as it was before the edit, in
+  /// case they can't be.
   virtual void InternalCancel() {}
   virtual void InternalDelete() = 0;
   virtual void InternalRefresh() {}
@@ -349,6 +353,7 @@ class TDataSet : public TComponent, public IProviderSupport {
   void AddRecord(TOpenArray values, bool append);
   void PostWith(const std::function<void()>& operation);
   void DropEdit();
+  void DropNewRecord();
   void EndEdit();
   void ForgetBlobChanges();
 

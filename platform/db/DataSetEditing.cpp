@@ -1,5 +1,7 @@
 // Editing, inserting, posting, cancelling and deleting.
 
+#include <algorithm>
+
 #include "platform/db/DataSet.h"
 
 namespace vcl {
@@ -162,11 +164,35 @@ void TDataSet::Cancel() {
   if (scrolls) DoAfterScroll();
 }
 
-/// The edit ends also when the cursor fails, or there would be no way out of it.
+/// The edit ends also when the cursor fails, or there would be no way out of it. A new record then leaves the
+/// window, which can't be read again and must not go on showing what was never stored.
 void TDataSet::DropEdit() {
   if (!GetActive()) return;
+  const bool inserting = FState == dsInsert;
   InternalCancel();
-  TryFinally([&] { UpdateCursorPos(); }, [&] { EndEdit(); });
+  const TWatch watch(FLifetime);
+  try {
+    TryFinally([&] { UpdateCursorPos(); }, [&] { EndEdit(); });
+  } catch (...) {
+    if (inserting && watch.IsAlive() && GetActive() && !IsEmpty() &&
+        GetBookmarkFlag(ActiveBuffer()) != bfCurrent)
+      DropNewRecord();
+    throw;
+  }
+}
+
+/// Takes the active record, which holds no row, out of the window.
+void TDataSet::DropNewRecord() {
+  MoveBuffer(FActiveRecord, FRecordCount - 1);
+  --FRecordCount;
+  FActiveRecord = std::max(std::min(FActiveRecord, FRecordCount - 1), 0);
+  CursorPosChanged();
+  if (IsEmpty()) FBof = FEof = true;
+  try {
+    DataEvent(deDataSetChange);
+  } catch (const std::exception&) {
+    // The error that left the window so is the one to report.
+  }
 }
 
 /// Goes back to browsing, at the cursor's record.

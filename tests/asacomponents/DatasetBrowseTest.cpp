@@ -116,6 +116,38 @@ TEST_F(DatasetBrowse, BookmarksAndRecordNumbersNameRows) {
   EXPECT_EQ(ds.GetRecordCount(), -1);
 }
 
+TEST_F(DatasetBrowse, ARecordNumberWithoutARowMovesNothing) {
+  db.Run(
+      "with recursive n(i) as (select 4 union all select i + 1 from n where i < 30) insert into items(id) "
+      "select i from n");
+  Browse("select id from items order by id");
+  test::Grid grid(ds);
+  std::string events;
+  ds.BeforeScroll = [&](vcl::TDataSet&) {
+    events += "before ";
+    ds.Lookup("id", 3, "id");
+  };
+  ds.AfterScroll = [&](vcl::TDataSet&) { events += "after "; };
+  ds.SetRecNo(10);
+  EXPECT_EQ(std::exchange(events, {}), "before after ");
+  const std::vector<std::string> shown = grid.Paint("id");
+  for (const int recNo : {0, -5, 31, 130}) {
+    ds.SetRecNo(recNo);
+    EXPECT_EQ(ds.GetRecNo(), 10) << recNo;
+    EXPECT_EQ(Text("id"), "10") << recNo;
+    EXPECT_EQ(grid.Paint("id"), shown) << recNo;
+    EXPECT_EQ(std::exchange(events, {}), "") << recNo;
+  }
+  ds.Next();
+  EXPECT_EQ(Text("id"), "11");
+  events.clear();
+  for (const int recNo : {30, 1}) {
+    ds.SetRecNo(recNo);
+    EXPECT_EQ(Text("id"), std::to_string(recNo));
+    EXPECT_EQ(std::exchange(events, {}), "before after ");
+  }
+}
+
 TEST_F(DatasetBrowse, EveryCursorTypeIsReadFromStartToEnd) {
   ds.GetSQL().SetText(kItems);
   for (const TAsaCursorType type : {actFixedScroll, actInsensitive, actNoScroll, actUnique}) {
@@ -138,12 +170,14 @@ TEST_F(DatasetBrowse, AGridScrollsOverBlocksOfRows) {
   std::mt19937 random(3);
   for (int step = 0, id = 1; step < 500; ++step) {
     const int target = static_cast<int>(random() % (kCount + 20)) - 10;
-    switch (random() % 4) {
+    const auto move = random() % 4;
+    switch (move) {
       case 0: ds.SetRecNo(target); break;
       case 1: ds.FindNearest({target}); break;
       default: ds.MoveBy(target - id);
     }
-    id = std::clamp(target, 1, kCount);
+    // A record number without a row moves nothing; the other moves stop at an end.
+    if (move != 0 || (target >= 1 && target <= kCount)) id = std::clamp(target, 1, kCount);
     ds.Lookup("id", target / 2, "id");
 
     std::vector<std::string> expected(test::Grid::kRows);

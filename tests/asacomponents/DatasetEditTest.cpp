@@ -160,6 +160,43 @@ TEST_F(DatasetEdit, AQueryThatCannotRunAgainClosesTheDatasetSoNothingIsPostedTwi
   EXPECT_EQ(Walk(ds, "qty"), "10 20 30 40");
 }
 
+TEST_F(DatasetEdit, ACancelThatCannotGoBackToTheRowsShowsNoUnsavedValue) {
+  // The row can't be read again: the record shows what the edit found.
+  EditSecond("qty", 21);
+  db.Run("alter table items rename to gone");
+  EXPECT_RAISES(ds.Post(), EVeluneDatasetError, "no such table");
+  EXPECT_RAISES(ds.Cancel(), EVeluneDatasetError, "no such table");
+  ASSERT_TRUE(ds.GetActive());
+  EXPECT_EQ(ds.GetState(), vcl::dsBrowse);
+  EXPECT_EQ(Text("qty"), "20");
+
+  // A new record leaves the window.
+  db.Run("alter table gone rename to items");
+  ds.Close();
+  OpenToEdit();
+  test::Grid grid(ds);
+  ds.Next();
+  ds.Insert();
+  Field("qty").SetAsInteger(77);
+  db.Run("alter table items rename to gone");
+  EXPECT_RAISES(ds.Post(), EVeluneDatasetError, "no such table");
+  EXPECT_RAISES(ds.Cancel(), EVeluneDatasetError, "no such table");
+  ASSERT_TRUE(ds.GetActive());
+  EXPECT_THAT(grid.Paint("qty"), ElementsAre("10", "20", "30"));
+  EXPECT_EQ(Text("qty"), "20");
+
+  // The query can't run again: the dataset closes.
+  db.Run("alter table gone rename to items");
+  ds.Close();
+  EditSecond("qty", 21);
+  spy.Fail("dbpp_update");
+  EXPECT_RAISES(ds.Post(), EVeluneDatasetError, spy.kMessage);
+  spy.Fail("dbpp_open");
+  EXPECT_RAISES(ds.Cancel(), EVeluneDatasetError, spy.kMessage);
+  EXPECT_FALSE(ds.GetActive());
+  EXPECT_EQ(Stored("qty"), "10 20 30");
+}
+
 TEST_F(DatasetEdit, SyncInsertsEndsOnTheNewRowWhereverItSorts) {
   db.Run("create table keyless as select name, qty from items");
   OpenToEdit("select * from items order by name");

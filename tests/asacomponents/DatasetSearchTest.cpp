@@ -45,9 +45,32 @@ TEST_F(DatasetSearch, AKeyThatItsFieldCannotHoldMatchesNoRow) {
   }
   EXPECT_TRUE(ds.FindKey({"washington"}));
 
+  Browse();
+  for (const Variant& key : {Variant(2.6), Variant(1.4), Variant(2.5f), Variant("2.6")}) {
+    EXPECT_FALSE(ds.Locate("id", key)) << key.ToString();
+    EXPECT_TRUE(ds.Lookup("id", key, "name").IsNull()) << key.ToString();
+    EXPECT_FALSE(ds.FindKey({key})) << key.ToString();
+  }
+  EXPECT_TRUE(ds.Locate("id", 3.0));
+  EXPECT_EQ(Text("id"), "3");
+  EXPECT_EQ(ds.Lookup("id", "2", "name"), Variant("bob"));
+
   Browse("select cast(x'0102' as binary(2)) as tag");
   EXPECT_TRUE(ds.Locate("tag", vcl::TBytes{std::byte{1}, std::byte{2}}));
   EXPECT_FALSE(ds.Locate("tag", vcl::TBytes{std::byte{1}, std::byte{2}, std::byte{3}}));
+}
+
+TEST_F(DatasetSearch, ABlobIsRefusedAsAKey) {
+  constexpr char kRefused[] = "Field 'note' is a blob, and a blob cannot be a search key";
+  Browse("select * from items order by note");
+  ds.Next();
+  EXPECT_RAISES(ds.Locate("note", "second"), vcl::EDatabaseError, kRefused);
+  EXPECT_RAISES(ds.Locate("name;note", TVarArray{"bob", "second"}), vcl::EDatabaseError, kRefused);
+  EXPECT_RAISES(ds.LocateWild("note", "sec", false), vcl::EDatabaseError, kRefused);
+  EXPECT_RAISES(ds.Lookup("note", "second", "id"), vcl::EDatabaseError, kRefused);
+  EXPECT_RAISES(ds.FindKey({"second"}), vcl::EDatabaseError, kRefused);
+  EXPECT_EQ(Text("note"), "first");
+  EXPECT_EQ(ds.GetState(), vcl::dsBrowse);
 }
 
 TEST_F(DatasetSearch, ALookupFieldShowsAnotherDatasetsValue) {

@@ -76,6 +76,7 @@ TEST(CoreScanner, FindsTableOrderAndParameters) {
       {"select x -- from old, :p\nfrom t order by x -- desc\n, y", "t", "x;y", "ASC;ASC", ""},
       {"select x from t-- note\norder by x/* why */ desc", "t", "x", "DESC", ""},
       {"select x from t order by f('a') desc, y", "t", ");y", "DESC;ASC", ""},
+      {"select [x] from [dbo].[Sales] order by [a b] desc, [c]", "Sales", "a b;c", "DESC;ASC", ""},
       {"select 1", "", "", "", ""},
       {"delete from where", "", "", "", ""},
   };
@@ -87,6 +88,26 @@ TEST(CoreScanner, FindsTableOrderAndParameters) {
     EXPECT_EQ(directions, c.Directions);
     EXPECT_EQ(ZelGetParamsFromSQL(c.Sql), c.Params);
   }
+}
+
+TEST(CoreScanner, TakesTheTableFromTheOutermostFrom) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"select c.id, (select count(*) from orders o where o.c = c.id) from customer c", "customer"},
+      {"select extract(year from d), trim(both ' ' from n) from dba.t", "t"},
+      {"select f(')') /* ( */ from t -- (", "t"},
+      {"select * from (select id from customer) as x", ""},
+      {"select * from ( select id from customer ) x", ""},
+      {"select * from sa_rowgenerator(1, 10)", ""},
+      {"select * from dba.sa_rowgenerator(1, 10)", ""},
+      {R"(select * from "a(b" where x in (select y from z))", "a(b"},
+      {"with x as (select * from orders) select c.* from customer c", "customer"},
+      {"with x(a, b) as (select 1, 2), y as (select * from x) select * from Y", ""},
+      {"with recursive n(i) as (select 1 union all select i + 1 from n) select i from n", ""},
+      {"with x as (select * from orders) select * from dba.x", "x"},
+      {"select (select max(x) from t) m from", ""},
+      {"select a) from t", "t"},
+  };
+  for (const auto& [sql, table] : cases) EXPECT_EQ(ZelGetTableNameFromSQL(sql), table) << sql;
 }
 
 }  // namespace

@@ -49,6 +49,13 @@ TEST(Param, AnUntypedOneTakesTheTypeOfItsValue) {
     EXPECT_EQ(param.GetDataType(), c.type);
     EXPECT_EQ(param.GetBound(), c.bound);
     EXPECT_EQ(param.GetValue(), c.isNull ? Variant(vcl::Null) : c.value);
+    EXPECT_EQ(param.IsNull(), c.isNull);
+    // No type fits the value: the parameter is cleared, and reads as 0.
+    if (c.type == vtUnknown) {
+      EXPECT_EQ(param.GetAsInteger(), 0);
+      EXPECT_EQ(param.GetAsFloat(), 0);
+      EXPECT_FALSE(param.GetAsBoolean());
+    }
   }
 }
 

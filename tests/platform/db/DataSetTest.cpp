@@ -49,6 +49,12 @@ TEST(DataSet, FiresItsEventsInOrder) {
     EXPECT_EQ(std::exchange(events, {}), step.Events);
   }
   EXPECT_THAT(data.StoredIds(), ElementsAre(1, 2, 9));
+
+  // Opening scrolls only when there is a record to be on.
+  TMemoryDataSet empty;
+  OnEveryEvent(empty, [&](std::string_view name) { (events += name) += ' '; });
+  empty.Open();
+  EXPECT_EQ(events, "BeforeOpen AfterOpen ");
 }
 
 TEST(DataSet, AnyHandlerMayDestroyOrCloseIt) {
@@ -205,9 +211,25 @@ TEST(DataSet, ANewRecordThatFailsLeavesNoTrace) {
   EXPECT_RAISES(data.InsertRecord({8}), EDatabaseError, "Field 'name' must have a value");
   data.OnNewRecord = [](TDataSet&) { throw EAbort(); };
   EXPECT_THROW(data.Insert(), EAbort);
-
   EXPECT_EQ(data.GetState(), dsBrowse);
   EXPECT_EQ(data.Id(), 7);
+
+  // Nor when the rows can't be read again as it goes.
+  TDataSource source;
+  source.SetDataSet(&data);
+  TDataLink link;
+  link.SetBufferCount(3);
+  link.SetDataSource(&source);
+  data.OnNewRecord = nullptr;
+  data.Next();
+  data.Insert();
+  data.FieldByName("id").SetAsInteger(9);
+  Fail(data, "read", 100);
+  EXPECT_RAISES(data.Cancel(), EDatabaseError, "refused");
+  EXPECT_EQ(data.GetState(), dsBrowse);
+  EXPECT_EQ(link.GetRecordCount(), 2);
+  EXPECT_EQ(data.Id(), 1);
+  data.OnOperation = nullptr;
   EXPECT_THAT(data.StoredIds(), ElementsAre(7, 1, 2));
 }
 
