@@ -9,7 +9,10 @@ namespace kestrune {
 namespace {
 
 TVeluneParamDataType TypeOfValue(const vcl::Variant& value) {
-  return value.GetIf<vcl::TBytes>() ? vtBlob : TypeOfKind(value.GetType());
+  if (value.GetIf<vcl::TBytes>()) return vtBlob;
+  // As a statement takes it: a 64-bit integer, which is refused when it is sent if it is too large for one.
+  if (value.GetIf<std::uint64_t>()) return vtInt64;
+  return TypeOfKind(value.GetType());
 }
 
 vcl::Variant Converted(const vcl::Variant& text, TVeluneParamDataType type) {

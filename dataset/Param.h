@@ -57,8 +57,8 @@ class TVeluneParam : public vcl::TPersistent {
 
   /// Null for a null parameter, and for a binary or blob one without bytes.
   vcl::Variant GetAsVariant() const;
-  /// Only a parameter without a type takes the value's. When no type fits the value (Null among them), the
-  /// parameter is cleared instead: null, and holding 0.
+  /// Only a parameter without a type takes the value's; an unsigned 64-bit value takes `vtInt64`. When no
+  /// type fits the value (Null among them), the parameter is cleared instead: null, and holding 0.
   void SetAsVariant(const vcl::Variant& value);
   vcl::Variant GetValue() const { return GetAsVariant(); }
   void SetValue(const vcl::Variant& value) { SetAsVariant(value); }

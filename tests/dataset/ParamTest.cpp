@@ -38,7 +38,7 @@ TEST(Param, AnUntypedOneTakesTheTypeOfItsValue) {
       {"text", vtString, false, true},
       {true, vtBoolean, false, true},
       {Bytes({1, 0, 2}), vtBlob, false, true},
-      {std::uint64_t{7}, vtUnknown, true, true},
+      {std::uint64_t{7}, vtInt64, false, true},
       {vcl::Null, vtUnknown, true, true},
       {Variant(), vtUnknown, true, false},
   };
