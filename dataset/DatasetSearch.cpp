@@ -24,9 +24,17 @@ bool IsWholeNumber(const vcl::Variant& value) {
   return number == std::trunc(number);
 }
 
+/// Whether a value for a date field has no time of day that the field would drop.
+bool IsWholeDay(const vcl::Variant& value) {
+  if (value.IsNull() || value.IsEmpty()) return true;
+  const double days = value.ToDateTime().Days;
+  return days == std::trunc(days);
+}
+
 /// Whether `field`, which was just given `value`, has all of it.
 bool HoldsWhole(const vcl::TField& field, const vcl::Variant& value) {
   if (dynamic_cast<const vcl::TOrdinalField*>(&field)) return IsWholeNumber(value);
+  if (dynamic_cast<const vcl::TDateField*>(&field)) return IsWholeDay(value);
   if (const auto* bytes = value.GetIf<vcl::TBytes>()) return std::ssize(*bytes) <= field.GetSize();
   return !value.IsString() || !dynamic_cast<const vcl::TStringField*>(&field) ||
          vcl::TrimRight(field.GetAsString()) == vcl::TrimRight(value.ToString());

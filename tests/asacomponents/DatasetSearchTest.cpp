@@ -55,6 +55,13 @@ TEST_F(DatasetSearch, AKeyThatItsFieldCannotHoldMatchesNoRow) {
   EXPECT_EQ(Text("id"), "3");
   EXPECT_EQ(ds.Lookup("id", "2", "name"), Variant("bob"));
 
+  // A date field drops a time of day, which would find the day's row.
+  Browse("select cast('2026-03-04' as date) as day");
+  const vcl::TDateTime day = vcl::EncodeDate(2026, 3, 4);
+  EXPECT_FALSE(ds.Locate("day", vcl::TDateTime{day.Days + 0.5}));
+  EXPECT_TRUE(ds.Lookup("day", vcl::TDateTime{day.Days + 0.25}, "day").IsNull());
+  EXPECT_TRUE(ds.Locate("day", day));
+
   Browse("select cast(x'0102' as binary(2)) as tag");
   EXPECT_TRUE(ds.Locate("tag", vcl::TBytes{std::byte{1}, std::byte{2}}));
   EXPECT_FALSE(ds.Locate("tag", vcl::TBytes{std::byte{1}, std::byte{2}, std::byte{3}}));
