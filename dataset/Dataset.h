@@ -78,8 +78,8 @@ class TVeluneDataset : public vcl::TDataSet {
 
   // Searching. Key fields are separated by ";", with an array of values for several. The searches that move
   // pass over rows that the filter rejects. A value that its field can't hold whole, such as a text longer
-  // than the field, 2.6 for an integer or a time of day for a date, matches no row. A blob field is refused
-  // as a key.
+  // than the field, 2.6 for an integer, a time of day for a date or a day for a time, matches no row. A blob
+  // field is refused as a key.
 
   bool Locate(std::string_view keyFields, const vcl::Variant& keyValues,
               vcl::TLocateOptions options = {}) override;

@@ -31,10 +31,16 @@ bool IsWholeDay(const vcl::Variant& value) {
   return days == std::trunc(days);
 }
 
+/// Whether a value for a time field has no day that the field would drop.
+bool IsTimeOfDay(const vcl::Variant& value) {
+  return value.IsNull() || value.IsEmpty() || std::trunc(value.ToDateTime().Days) == 0;
+}
+
 /// Whether `field`, which was just given `value`, has all of it.
 bool HoldsWhole(const vcl::TField& field, const vcl::Variant& value) {
   if (dynamic_cast<const vcl::TOrdinalField*>(&field)) return IsWholeNumber(value);
   if (dynamic_cast<const vcl::TDateField*>(&field)) return IsWholeDay(value);
+  if (dynamic_cast<const vcl::TTimeField*>(&field)) return IsTimeOfDay(value);
   if (const auto* bytes = value.GetIf<vcl::TBytes>()) return std::ssize(*bytes) <= field.GetSize();
   return !value.IsString() || !dynamic_cast<const vcl::TStringField*>(&field) ||
          vcl::TrimRight(field.GetAsString()) == vcl::TrimRight(value.ToString());

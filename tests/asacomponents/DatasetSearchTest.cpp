@@ -55,12 +55,18 @@ TEST_F(DatasetSearch, AKeyThatItsFieldCannotHoldMatchesNoRow) {
   EXPECT_EQ(Text("id"), "3");
   EXPECT_EQ(ds.Lookup("id", "2", "name"), Variant("bob"));
 
-  // A date field drops a time of day, which would find the day's row.
-  Browse("select cast('2026-03-04' as date) as day");
+  // A date field drops a time of day, and a time field a day, either of which would find the row.
+  Browse("select cast('2026-03-04' as date) as day, cast('18:30:00' as time) as hour order by day");
   const vcl::TDateTime day = vcl::EncodeDate(2026, 3, 4);
-  EXPECT_FALSE(ds.Locate("day", vcl::TDateTime{day.Days + 0.5}));
-  EXPECT_TRUE(ds.Lookup("day", vcl::TDateTime{day.Days + 0.25}, "day").IsNull());
+  const vcl::TDateTime hour = vcl::EncodeTime(18, 30, 0, 0);
+  for (const char* field : {"day", "hour"}) {
+    EXPECT_FALSE(ds.Locate(field, vcl::ComposeDateTime(day, hour))) << field;
+    EXPECT_TRUE(ds.Lookup(field, vcl::ComposeDateTime(day, hour), "day").IsNull()) << field;
+  }
+  EXPECT_FALSE(ds.FindKey({vcl::TDateTime{day.Days + 0.25}}));
   EXPECT_TRUE(ds.Locate("day", day));
+  EXPECT_TRUE(ds.Locate("hour", hour));
+  EXPECT_TRUE(ds.FindKey({day}));
 
   Browse("select cast(x'0102' as binary(2)) as tag");
   EXPECT_TRUE(ds.Locate("tag", vcl::TBytes{std::byte{1}, std::byte{2}}));
