@@ -100,20 +100,18 @@ RowStore::Memory RowStore::Allocate(std::size_t size) {
 }
 
 void RowStore::Reset(std::size_t width) {
-  if (FChunks.size() > 1) {
-    FChunks.resize(1);
-    FMarks = std::vector<Mark>();
-  }
+  if (FChunks.size() > 1) FChunks.erase(FChunks.begin() + 1, FChunks.end());
   if (FChunks.empty() || !FChunks[0].memory) {
     FChunks.clear();
     FChunks.push_back({Allocate(kFirstChunk), kFirstChunk});
   }
   FChunks[0].offset = -1;
-  FMarks.clear();
+  FChunks[0].marks = {};
   FOlderInMemory = 0;
   FFile = {};
   FFileSize = 0;
   FLoaded.reset();
+  FLoadedMarks = {};
   FLoadedChunk = FReadChunk = SIZE_MAX;
   FFree = FRowStart = FChunks[0].memory.get();
   FRoom = kFirstChunk;
@@ -125,8 +123,9 @@ void RowStore::Reset(std::size_t width) {
 void RowStore::Add(const Value& value) {
   if (FColumn == 0) {
     FRowStart = FFree;
-    if (FCount % kRowsPerMark == 0)
-      FMarks.push_back({FChunks.size() - 1, static_cast<std::size_t>(FFree - FChunks.back().memory.get())});
+    Chunk& chunk = FChunks.back();
+    if ((FCount - chunk.firstRow) % kRowsPerMark == 0)
+      chunk.marks.push_back(static_cast<std::size_t>(FFree - chunk.memory.get()));
   }
   // With a byte to spare for a jump at the start of the next row.
   const std::size_t room = kHead + value.data.size() + 1;
@@ -142,20 +141,23 @@ void RowStore::Add(const Value& value) {
 
 /// Takes the part of the row that has been added along, so that each row can be read from one chunk.
 void RowStore::AddChunk(std::size_t room) {
+  // The one that is being left becomes an older one, and stays at least until the row has left it.
+  FOlderInMemory += FChunks.back().size;
+  SpillOldChunks();
+  Chunk& last = FChunks.back();
   const std::size_t partial = FFree - FRowStart;
-  const std::size_t usual = std::min(FChunks.back().size * kChunkGrowth, win::kHugePage);
+  const std::size_t usual = std::min(last.size * kChunkGrowth, win::kHugePage);
   const std::size_t size = std::max(partial + room, usual);
-  Memory memory = Allocate(size);
-  char* const start = memory.get();
+  Chunk next{Allocate(size), size, -1, FCount, {0}};
+  char* const start = next.memory.get();
   std::memcpy(start, FRowStart, partial);
   *FRowStart = static_cast<char>(Tag::Jump);
-  if (FCount % kRowsPerMark == 0) FMarks.back() = {FChunks.size(), 0};
-  FOlderInMemory += FChunks.back().size;
-  FChunks.push_back({std::move(memory), size});
+  if (!last.marks.empty() && last.marks.back() == static_cast<std::size_t>(FRowStart - last.memory.get()))
+    last.marks.pop_back();
+  FChunks.push_back(std::move(next));
   FRowStart = start;
   FFree = start + partial;
   FRoom = size - partial;
-  SpillOldChunks();
 }
 
 void RowStore::SpillOldChunks() {
@@ -168,22 +170,32 @@ void RowStore::SpillOldChunks() {
       chunk.offset = std::exchange(FFileSize, FFileSize + static_cast<std::int64_t>(chunk.size));
     }
     chunk.memory.reset();
+    chunk.marks = {};
     FOlderInMemory -= chunk.size;
   }
 }
 
-const char* RowStore::DataOf(std::size_t index) {
+/// A chunk that comes back from the file finds its marks again.
+void RowStore::Load(std::size_t index) {
   const Chunk& chunk = FChunks[index];
-  if (chunk.memory) return chunk.memory.get();
-  if (FLoadedChunk != index) {
-    FLoadedChunk = SIZE_MAX;
-    if (!FLoaded || FLoaded.get_deleter().size < chunk.size) {
-      FLoaded.reset();
-      FLoaded = Allocate(chunk.size);
-    }
-    ReadAt(FFile, {FLoaded.get(), chunk.size}, chunk.offset);
-    FLoadedChunk = index;
+  FLoadedChunk = SIZE_MAX;
+  if (!FLoaded || FLoaded.get_deleter().size < chunk.size) {
+    FLoaded.reset();
+    FLoaded = Allocate(chunk.size);
   }
+  ReadAt(FFile, {FLoaded.get(), chunk.size}, chunk.offset);
+  FLoadedMarks.clear();
+  const char* at = FLoaded.get();
+  for (std::size_t row = 0; row < FChunks[index + 1].firstRow - chunk.firstRow; ++row) {
+    if (row % kRowsPerMark == 0) FLoadedMarks.push_back(at - FLoaded.get());
+    for (std::size_t column = 0; column < FWidth; ++column) Unpack(at);
+  }
+  FLoadedChunk = index;
+}
+
+const char* RowStore::DataOf(std::size_t index) {
+  if (const Chunk& chunk = FChunks[index]; chunk.memory) return chunk.memory.get();
+  if (FLoadedChunk != index) Load(index);
   return FLoaded.get();
 }
 
@@ -196,13 +208,13 @@ void RowStore::Read(std::size_t index, std::span<Value> row) {
   std::size_t chunk = FReadChunk;
   const char* at = FNext;
   if (index != FNextIndex || !at) {
-    const Mark& mark = FMarks[index / kRowsPerMark];
-    chunk = mark.chunk;
-    at = DataOf(chunk) + mark.offset;
-    for (std::size_t before = index % kRowsPerMark; before > 0; --before) {
-      at = RowStart(chunk, at);
-      for (std::size_t column = 0; column < FWidth; ++column) Unpack(at);
-    }
+    // The last chunk in which the row can start; one that holds only a jump starts where the next one does.
+    chunk = std::ranges::upper_bound(FChunks, index, {}, &Chunk::firstRow) - FChunks.begin() - 1;
+    const char* const data = DataOf(chunk);
+    const std::vector<std::size_t>& marks = FChunks[chunk].memory ? FChunks[chunk].marks : FLoadedMarks;
+    const std::size_t inChunk = index - FChunks[chunk].firstRow;
+    at = data + marks[inChunk / kRowsPerMark];
+    for (std::size_t before = inChunk % kRowsPerMark * FWidth; before > 0; --before) Unpack(at);
   }
   at = RowStart(chunk, at);
   for (Value& value : row.first(FWidth)) value = Unpack(at);

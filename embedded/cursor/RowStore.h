@@ -41,17 +41,14 @@ class RowStore {
     Memory memory;
     std::size_t size;
     std::int64_t offset = -1;  ///< In the file.
-  };
-
-  /// Where a row starts.
-  struct Mark {
-    std::size_t chunk;
-    std::size_t offset;
+    std::size_t firstRow = 0;  ///< The first that starts in it; none does in one that holds only a jump.
+    std::vector<std::size_t> marks;  ///< Where every few of its rows start, while it is in memory.
   };
 
   static Memory Allocate(std::size_t size);
   void AddChunk(std::size_t room);
   void SpillOldChunks();
+  void Load(std::size_t chunk);
   const char* DataOf(std::size_t chunk);
   const char* RowStart(std::size_t& chunk, const char* at);
 
@@ -60,12 +57,12 @@ class RowStore {
   File FFile;
   std::int64_t FFileSize = 0;
   Memory FLoaded;  ///< A chunk read back from the file.
+  std::vector<std::size_t> FLoadedMarks;
   std::size_t FLoadedChunk = SIZE_MAX;
 
   char* FFree = nullptr;
   std::size_t FRoom = 0;
   char* FRowStart = nullptr;  ///< Of the row being added. A row never spans two chunks.
-  std::vector<Mark> FMarks;   ///< Where every few rows start.
   std::size_t FWidth = 0;
   std::size_t FColumn = 0;  ///< Of the next value to be added.
   std::size_t FCount = 0;
