@@ -1,5 +1,7 @@
 #include "embedded/cursor/Results.h"
 
+#include <algorithm>
+
 #include "embedded/values/SqliteValues.h"
 
 namespace embedded {
@@ -11,8 +13,11 @@ void ResultSet::ReadUpTo(std::int64_t count) {
         Code::CursorState,
         std::string("The cursor has lost the rest of its rows; open it again. Its reading ended with: ") +
             failure->what());
+  // Rows are read well ahead of where they are given out, which also keeps the processor from reading a row's
+  // bytes back while it is still storing them.
+  const std::int64_t target = std::max(count, static_cast<std::int64_t>(rows.GetCount()) + kRowsAtATime);
   try {
-    while (reading && static_cast<std::int64_t>(rows.GetCount()) < count) {
+    while (reading && static_cast<std::int64_t>(rows.GetCount()) < target) {
       for (std::size_t i = 0; i < rows.GetWidth(); ++i) rows.Add(ColumnOf(reading, i));
       if (!reading.Step()) reading = {};
     }

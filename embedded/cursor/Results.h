@@ -11,6 +11,11 @@
 
 namespace embedded {
 
+/// The rows that a query that goes on running reads at a time: when it starts, and whenever more are wanted.
+/// A result that ends within the first of them is complete when its cursor opens, and leaves no snapshot
+/// behind.
+inline constexpr std::int64_t kRowsAtATime = 256;
+
 /// The rows of one query, as they were when it started.
 ///
 /// A query may still be running: then `reading` stands on the next row, and its connection holds the snapshot
@@ -25,7 +30,8 @@ struct ResultSet {
 
   bool IsComplete() const { return !reading && !failure; }
 
-  /// Reads on until `rows` holds `count` rows or all that there are. The first failure is thrown as it is,
+  /// Reads on until `rows` holds `count` rows, and a few more, or all that there are. The first failure is
+  /// thrown as it is,
   /// and later it is a `Code::CursorState` for each call that needs a row that was not read.
   void ReadUpTo(std::int64_t count);
   /// Reads the rest, if the reading has not failed.

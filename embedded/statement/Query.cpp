@@ -11,10 +11,6 @@ namespace {
 /// Each attempt follows a change of the schema that another connection has just made.
 constexpr int kMostAttempts = 25;
 
-/// The rows that a streamed query reads at once. A result that ends within them is complete when its cursor
-/// opens, and leaves no snapshot behind.
-constexpr std::size_t kRowsAtStart = 256;
-
 /// Where the translation did not know the columns, as for a pragma, SQLite's word is all there is.
 void CompleteColumns(Translation& translation, const SqliteStatement& statement) {
   std::vector<std::string> names = ColumnNames(statement);
@@ -116,7 +112,7 @@ inline void Query::Collect(const Execution& execution, bool atRow, ResultSet& se
   // Inside a transaction, the rest would see the connection's later changes.
   const bool streamed =
       execution.streamed && !Writes() && !execution.connection.GetDatabase().InTransaction();
-  for (std::size_t count = 0; atRow && (!streamed || count < kRowsAtStart);
+  for (std::int64_t count = 0; atRow && (!streamed || count < kRowsAtATime);
        ++count, atRow = FStatement.Step())
     for (std::size_t i = 0; i < width; ++i) set.rows.Add(ColumnOf(FStatement, i));
 
