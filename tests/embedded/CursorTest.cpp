@@ -129,6 +129,7 @@ TEST_F(LongCursor, AQueryWithoutEndOpensAndGivesItsRowsUntilItIsStopped) {
 
 TEST_F(LongCursor, SeesTheRowsAsTheyWereWhenItOpenedWhileOthersWriteWithoutWaiting) {
   Statement query(client, "select n from u order by id");
+  Statement count(client, "select count(*), min(n) from u");
   ASSERT_EQ(query.Open({}, esql::CursorOption::ReadOnly), 0);
   EXPECT_EQ(query.Next(), "1");
   Client other;
@@ -139,7 +140,8 @@ TEST_F(LongCursor, SeesTheRowsAsTheyWereWhenItOpenedWhileOthersWriteWithoutWaiti
   ASSERT_EQ(other.Commit(), 0);
 
   EXPECT_EQ(query.Fetch(FetchOp::Relative, 1, 3), "2;3;4");
-  EXPECT_EQ(Select("select count(*), min(n) from u"), "500,-500") << "a new query sees what is committed";
+  ASSERT_EQ(count.Open({}, esql::CursorOption::ReadOnly), 0);
+  EXPECT_EQ(count.Next(), "500,-500") << "a new query sees what is committed";
   EXPECT_EQ(Rest(query), Numbers(5, 1000));
   EXPECT_EQ(query.Fetch(FetchOp::Absolute, -2, 2), "999;1000");
 }
@@ -149,19 +151,28 @@ TEST_F(LongCursor, ItsConnectionsOwnChangesAreMadeOnceItHasReadItsRows) {
   Statement view(client, "select n from u order by id");
   ASSERT_EQ(edit.Open(), 0);
   ASSERT_EQ(view.Open({}, esql::CursorOption::ReadOnly), 0);
-  EXPECT_EQ(edit.Row(2), "2");
-  EXPECT_EQ(view.Row(3), "3");
-  EXPECT_EQ(client.Execute("update u set n = 10 * n"), 0);
+  EXPECT_EQ(edit.Row(900), "900");
+  EXPECT_EQ(view.Row(1), "1");
   EXPECT_EQ(edit.Update({7}), 0);
   EXPECT_EQ(edit.Again(), "7");
+  EXPECT_EQ(client.Execute("update u set n = 10 * n"), 0);
 
-  EXPECT_EQ(Rest(edit), Numbers(3, 1000));
-  EXPECT_EQ(Rest(view), Numbers(4, 1000));
+  EXPECT_EQ(Rest(edit), Numbers(901, 1000));
+  EXPECT_EQ(Rest(view), Numbers(2, 1000));
   Statement inside(client, "select n from u where id > 997 order by id");
   ASSERT_EQ(inside.Open({}, esql::CursorOption::ReadOnly), 0);
   EXPECT_EQ(Rest(inside), "9980;9990;10000");
   EXPECT_EQ(client.Rollback(), 0);
   EXPECT_EQ(Select("select sum(n) from u"), "500500");
+}
+
+TEST_F(LongCursor, ARowThatIsFetchedAgainIsTheTablesLatest) {
+  Statement edit(client, "select n from u order by id");
+  ASSERT_EQ(edit.Open(), 0);
+  EXPECT_EQ(edit.Next(), "1");
+  Meanwhile("update u set n = -n");
+  EXPECT_EQ(edit.Again(), "-1");
+  EXPECT_EQ(Rest(edit), Numbers(2, 1000));
 }
 
 TEST_F(Cursor, KeepsItsRowsUntilTheCurrentOneIsFetchedAgain) {
