@@ -30,7 +30,7 @@ constexpr char kScanAlone[] = "KESTRUNE_BENCH_SCAN_ALONE";
 constexpr char kScanKind[] = "KESTRUNE_BENCH_SCAN_KIND";
 /// The table whose time to the first row is set against that of the usual one has this many times its rows.
 constexpr int kGrowth = 4;
-constexpr int kFirstRowsTimed = 10;
+constexpr int kFirstRowsTimed = 50;
 
 Orders MakeOrders(int firstId, int count) {
   const char* names[] = {"Ada Marsh", "Bruno Keller-Brandt", "Carla Neves da Silva", "Dora Lind"};
@@ -152,6 +152,8 @@ void Measure(const std::string& file, int rows) {
   AddFigure("dataset-memory-mb", [&] { return MegabytesOfScanAlone(file, "dataset"); });
   AddFigure("statement-memory-mb", [&] { return MegabytesOfScanAlone(file, "statement"); });
 
+  // Both tables are made afresh, each in a file of its own, when the figure is first measured.
+  std::optional<KestruneSide> smaller;
   std::optional<KestruneSide> larger;
   const auto firstRows = [](KestruneSide& side) {
     return [&side] {
@@ -161,12 +163,16 @@ void Measure(const std::string& file, int rows) {
     };
   };
   AddFigure("first-row-growth", [&] {
+    const auto make = [&](std::optional<KestruneSide>& side, const char* name, int count) {
+      const std::string path = fs::path(file).replace_filename(name);
+      std::ofstream(path).close();
+      Fill(side.emplace(path), count);
+    };
     if (!larger) {
-      const std::string largerFile = fs::path(file).replace_filename("larger.db");
-      std::ofstream(largerFile).close();
-      Fill(larger.emplace(largerFile), kGrowth * rows);
+      make(smaller, "smaller.db", rows);
+      make(larger, "larger.db", kGrowth * rows);
     }
-    return Ratio(Timed(firstRows(*larger)), Timed(firstRows(kestrune)));
+    return Ratio(Timed(firstRows(*larger)), Timed(firstRows(*smaller)));
   });
 
   const auto blob = [&](std::size_t megabytes) {
