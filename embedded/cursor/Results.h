@@ -31,8 +31,7 @@ struct ResultSet {
   bool IsComplete() const { return !reading && !failure; }
 
   /// Reads on until `rows` holds `count` rows, and a few more, or all that there are. The first failure is
-  /// thrown as it is,
-  /// and later it is a `Code::CursorState` for each call that needs a row that was not read.
+  /// thrown as it is, and later it is a `Code::CursorState` for each call that needs a row that was not read.
   void ReadUpTo(std::int64_t count);
   /// Reads the rest, if the reading has not failed.
   void Finish() {
