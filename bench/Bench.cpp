@@ -1,5 +1,5 @@
 /// Prints Kestrune's time on the embedded database over that of plain SQLite on the same file, each as the
-/// median of five, and two figures of growth.
+/// median of five, three figures of growth and two of memory.
 ///
 ///     bench [--rows N] [--benchmark_filter=NAME]
 
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 
 #include "bench/KestruneSide.h"
@@ -23,8 +24,13 @@ namespace fs = std::filesystem;
 
 constexpr int kFullSize = 1'000'000;
 constexpr int kRepetitions = 5;
-/// Has the program do one dataset scan and print its peak memory in KB.
+/// Has the program do one scan of this file and print its peak memory in KB.
 constexpr char kScanAlone[] = "KESTRUNE_BENCH_SCAN_ALONE";
+/// Through a dataset, unless this says "statement".
+constexpr char kScanKind[] = "KESTRUNE_BENCH_SCAN_KIND";
+/// The table whose time to the first row is set against that of the usual one has this many times its rows.
+constexpr int kGrowth = 4;
+constexpr int kFirstRowsTimed = 50;
 
 Orders MakeOrders(int firstId, int count) {
   const char* names[] = {"Ada Marsh", "Bruno Keller-Brandt", "Carla Neves da Silva", "Dora Lind"};
@@ -76,8 +82,16 @@ class MedianReporter : public benchmark::BenchmarkReporter {
   }
 };
 
+/// Connecting checks the password with a hash that takes many megabytes for a moment, so the peak is counted
+/// from after the connect, when the reading begins.
 void ScanAlone(const char* file) {
-  KestruneSide(file).ScanDataset();
+  KestruneSide side(file);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const char* kind = std::getenv(kScanKind);
+  if (kind && std::string_view(kind) == "statement")
+    side.ScanStatement();
+  else
+    side.ScanDataset();
   std::ifstream status("/proc/self/status");
   std::string word;
   while (status >> word && word != "VmHWM:") {
@@ -86,8 +100,9 @@ void ScanAlone(const char* file) {
   std::puts(word.c_str());
 }
 
-double MegabytesOfScanAlone(const std::string& file) {
+double MegabytesOfScanAlone(const std::string& file, const char* kind) {
   setenv(kScanAlone, file.c_str(), 1);
+  setenv(kScanKind, kind, 1);
   const std::unique_ptr<FILE, int (*)(FILE*)> child(popen("exec /proc/$PPID/exe", "r"), pclose);
   double kilobytes = 0;
   if (!child || std::fscanf(child.get(), "%lf", &kilobytes) != 1)
@@ -95,11 +110,16 @@ double MegabytesOfScanAlone(const std::string& file) {
   return kilobytes / 1024;
 }
 
+void Fill(KestruneSide& side, int rows) {
+  side.Run(kCreateTable);
+  for (int first = 1; first <= rows; first += kFullSize)
+    side.Insert(MakeOrders(first, std::min(rows - first + 1, kFullSize)));
+}
+
 void Measure(const std::string& file, int rows) {
   KestruneSide kestrune(file);
-  kestrune.Run(kCreateTable);
+  Fill(kestrune, rows);
   kestrune.Run("create table files(id integer default autoincrement primary key, content long binary)");
-  kestrune.Insert(MakeOrders(1, rows));
   DriverSide driver(file);
   SqliteSide sqlite(file);
   sqlite.Run("pragma wal_checkpoint(truncate)");
@@ -129,7 +149,31 @@ void Measure(const std::string& file, int rows) {
   compare(
       "lookup", [&] { return kestrune.LookUp(keys); }, [&] { return sqlite.LookUp(keys); });
 
-  AddFigure("dataset-memory-mb", [&] { return MegabytesOfScanAlone(file); });
+  AddFigure("dataset-memory-mb", [&] { return MegabytesOfScanAlone(file, "dataset"); });
+  AddFigure("statement-memory-mb", [&] { return MegabytesOfScanAlone(file, "statement"); });
+
+  // Both tables are made afresh, each in a file of its own, when the figure is first measured.
+  std::optional<KestruneSide> smaller;
+  std::optional<KestruneSide> larger;
+  const auto firstRows = [](KestruneSide& side) {
+    return [&side] {
+      Checksum sum;
+      for (int i = 0; i < kFirstRowsTimed; ++i) sum = side.FirstRows();
+      return sum;
+    };
+  };
+  AddFigure("first-row-growth", [&] {
+    const auto make = [&](std::optional<KestruneSide>& side, const char* name, int count) {
+      const std::string path = fs::path(file).replace_filename(name);
+      std::ofstream(path).close();
+      Fill(side.emplace(path), count);
+    };
+    if (!larger) {
+      make(smaller, "smaller.db", rows);
+      make(larger, "larger.db", kGrowth * rows);
+    }
+    return Ratio(Timed(firstRows(*larger)), Timed(firstRows(*smaller)));
+  });
 
   const auto blob = [&](std::size_t megabytes) {
     const Run timed =

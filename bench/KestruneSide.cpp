@@ -62,6 +62,22 @@ Checksum KestruneSide::ScanDataset() {
   return sum;
 }
 
+Checksum KestruneSide::FirstRows() {
+  Checksum sum;
+  Require(FSql.OpenRead(kScan), "The table is empty");
+  sum.Add(CurrentOrder());
+  FSql.Unprepare();
+
+  TAsaDataset orders;
+  orders.SetSession(&FSession);
+  orders.GetSQL().SetText(kScan);
+  orders.Open();
+  sum.Add({orders.FieldByName("id").GetAsInteger(), orders.FieldByName("customer").GetAsInteger(),
+           orders.FieldByName("name").GetAsString(), orders.FieldByName("city").GetAsString(),
+           orders.FieldByName("amount").GetAsFloat()});
+  return sum;
+}
+
 Checksum KestruneSide::LookUp(const Keys& keys) {
   Checksum sum;
   FSql.PrepareOpen(kLookUp);

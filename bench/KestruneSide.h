@@ -13,6 +13,8 @@ class KestruneSide {
 
   Checksum ScanStatement();
   Checksum ScanDataset();
+  /// Opens the scan through a statement and through a dataset, and reads the first row of each.
+  Checksum FirstRows();
   Checksum LookUp(const Keys& keys);
   void Insert(const Orders& orders);
   /// Stores a blob through a dataset and reads it back, both in pieces of 4 KB.

@@ -99,6 +99,8 @@ void Connection::GrantConnect(const Login& login) {
 
 void Connection::BeginTransaction() {
   if (FHasChanges) throw Error(Code::TransactionLost);
+  // The transaction would start in the snapshot of a cursor that is still reading, and writing there fails.
+  if (FWorkspace) FWorkspace->FinishReading();
   FDatabase.Execute("begin immediate");
 }
 

@@ -36,7 +36,8 @@ class Connection {
   const User& GetUser() const { return FUser; }
 
   /// Starts the transaction, unless it has begun, by taking the write lock. It waits for another writer for a
-  /// bounded time. Every change to the file is made inside it.
+  /// bounded time. Every change to the file is made inside it. The open cursors are read to their ends first,
+  /// so that they see none of it.
   void BeginWrite() {
     if (!FDatabase.InTransaction()) BeginTransaction();
   }

@@ -31,6 +31,7 @@ Workspace::Workspace(Connection& connection)
 }
 
 esql::StatementNumber Workspace::Prepare(std::string text, esql::StatementNumber wanted) {
+  FinishReading();
   auto prepared = std::make_unique<Prepared>(std::move(text));
   Results none;
   prepared->described = prepared->statement->Describe(NewExecution(none));
@@ -54,12 +55,14 @@ void Workspace::Drop(esql::StatementNumber number) {
 
 const Description& Workspace::Describe(esql::StatementNumber number) {
   Prepared& prepared = GetPrepared(number);
+  FinishReading();
   Results none;
   return prepared.described = prepared.statement->Describe(NewExecution(none));
 }
 
 std::vector<Input> Workspace::DescribeInputs(esql::StatementNumber number) {
   Prepared& prepared = GetPrepared(number);
+  FinishReading();
   std::vector<Input> inputs;
   for (const std::string& name : prepared.text.GetHostVariables()) inputs.push_back({{name}});
   Results none;
@@ -77,6 +80,7 @@ Outcome Workspace::ExecuteImmediate(std::string text) {
 }
 
 Outcome Workspace::Execute(Prepared& prepared, esql::Tsqlda* inputs, esql::Tsqlda* outputs) {
+  FinishReading();
   Results unwanted;
   Execution execution = NewExecution(unwanted);
   execution.inputs = ReadInputs(prepared, inputs);
@@ -99,9 +103,11 @@ Outcome Workspace::Open(std::string_view cursor, esql::Tsqlda* inputs, bool upda
   Declared& declared = GetDeclared(cursor);
   Prepared& prepared = GetPrepared(declared.statement);
   declared.cursor.Close();
+  FinishReading();
   Execution execution = NewExecution(declared.cursor.GetResults());
   execution.inputs = ReadInputs(prepared, inputs);
   execution.updatable = updatable;
+  execution.streamed = true;
   try {
     prepared.statement->Run(execution);
   } catch (...) {
@@ -113,6 +119,10 @@ Outcome Workspace::Open(std::string_view cursor, esql::Tsqlda* inputs, bool upda
   declared.misdescribed = query && prepared.described.kind == Description::Kind::Plain &&
                           !std::ranges::equal(query->columns, prepared.described.columns, TravelsAlike);
   return outcome;
+}
+
+void Workspace::FinishReading() {
+  for (auto& [name, declared] : FCursors) declared.cursor.Finish();
 }
 
 Cursor& Workspace::GetCursor(std::string_view cursor) { return GetOpen(cursor).cursor; }

@@ -26,9 +26,15 @@ class Workspace {
   Outcome Execute(esql::StatementNumber number, esql::Tsqlda* inputs, esql::Tsqlda* outputs);
   Outcome ExecuteImmediate(std::string text);
 
-  /// Declaring or opening a cursor that is open closes it first.
+  /// Declaring or opening a cursor that is open closes it first. A query that only reads is run as far as
+  /// its first rows; its cursor reads the rest as they are fetched, in the snapshot in which it opened. So
+  /// the count is negative, an estimate, unless the result is complete.
   void Declare(std::string_view cursor, esql::StatementNumber number);
   Outcome Open(std::string_view cursor, esql::Tsqlda* inputs, bool updatable);
+  /// Reads the open cursors to their ends. Each statement of the connection but a cursor's own fetches does
+  /// so first, and so does its first change: they see what was committed when they began, and the cursors
+  /// see neither.
+  void FinishReading();
   /// These throw unless the cursor is open.
   Cursor& GetCursor(std::string_view cursor);
   std::span<const Column> DescribeCursor(std::string_view cursor);

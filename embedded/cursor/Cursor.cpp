@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "embedded/connection/Workspace.h"
 #include "embedded/values/HostValues.h"
 
 namespace embedded {
@@ -28,7 +29,9 @@ Outcome Cursor::Enter(std::size_t set) {
   FLongValue.reset();
   if (!FSet) return {Code::NoResultSet};
   FRow.resize(FSet->rows.GetWidth());
-  return {Code::Ok, static_cast<std::int32_t>(FSet->rows.GetCount())};
+  // Of a result that is still being read, the rows so far are the least there are.
+  const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(GetCount(), INT32_MAX));
+  return {Code::Ok, FSet->IsComplete() ? count : -count};
 }
 
 Outcome Cursor::Fetch(esql::FetchOp op, std::int32_t offset, esql::Tsqlda* descriptor, std::size_t rows,
@@ -41,9 +44,13 @@ Outcome Cursor::Fetch(esql::FetchOp op, std::int32_t offset, esql::Tsqlda* descr
   const std::span<esql::Tsqlvar> entries =
       descriptor ? EntriesOf(descriptor, rows * columns.size()) : std::span<esql::Tsqlvar>();
 
-  const auto end = static_cast<std::int64_t>(FSet->rows.GetCount()) + 1;
-  const std::int64_t first = offset + (relative ? FPosition : offset < 0 ? end : 0);
   const bool stays = relative && offset == 0;
+  // A row that is read again, or locked, must be the table's latest.
+  if (lock || (FSet->keyed && stays && descriptor)) FConnection.GetWorkspace().FinishReading();
+  if (!relative && offset < 0) FSet->ReadUpTo(INT64_MAX);
+  const std::int64_t first = offset + (relative ? FPosition : offset < 0 ? GetCount() + 1 : 0);
+  FSet->ReadUpTo(first + static_cast<std::int64_t>(descriptor ? rows : 1) - 1);
+  const std::int64_t end = GetCount() + 1;
   if (lock && (HasRow(first) || FInserted)) FConnection.BeginWrite();
   // A caller who only locks the inserted row still shows it, and must not be moved on to another.
   if (lock && stays && !descriptor && FInserted) return {Code::Ok, 1};
@@ -78,9 +85,7 @@ Outcome Cursor::GetData(std::size_t column, std::int32_t offset, esql::Tsqlda* d
   return {whole ? Code::Ok : Code::Truncated};
 }
 
-bool Cursor::HasRow(std::int64_t number) const {
-  return FSet && number > 0 && number <= static_cast<std::int64_t>(FSet->rows.GetCount());
-}
+bool Cursor::HasRow(std::int64_t number) const { return FSet && number > 0 && number <= GetCount(); }
 
 void Cursor::Load(std::int64_t number) {
   if (const auto changed = FChanged.find(number); changed != FChanged.end())

@@ -10,8 +10,9 @@
 
 namespace embedded {
 
-/// A position in the kept results of a statement. It holds no lock and outlives transactions. A call that
-/// fails leaves it where it was.
+/// A position in the results of a statement, which are read as far as they are fetched. It holds no lock and
+/// outlives transactions. A call that fails leaves it where it was; one that fails while it reads rows also
+/// ends the reading, and only the rows read before stay.
 class Cursor {
  public:
   Cursor(Connection& connection, Variables& variables) : FConnection(connection), FVariables(variables) {}
@@ -22,6 +23,10 @@ class Cursor {
   Outcome Resume();
   void Close();
   bool IsOpen() const { return FOpen; }
+  /// Reads the rest of the present result set, unless its reading has failed.
+  void Finish() {
+    if (FSet) FSet->Finish();
+  }
 
   /// Of the present result set; none when no set is left.
   const Translation* GetQuery() const { return FSet ? FSet->query.get() : nullptr; }
@@ -48,6 +53,7 @@ class Cursor {
   };
 
   Outcome Enter(std::size_t set);
+  std::int64_t GetCount() const { return static_cast<std::int64_t>(FSet->rows.GetCount()); }
   bool HasRow(std::int64_t number) const;
   void Load(std::int64_t number);
   void Load(const ChangedRow& row);

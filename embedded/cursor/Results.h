@@ -1,19 +1,46 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "embedded/cursor/RowStore.h"
 #include "embedded/sql/Translation.h"
+#include "embedded/storage/Sqlite.h"
 
 namespace embedded {
 
-/// The rows of one query, as they were when it ran.
+/// The rows that a query that goes on running reads at a time: when it starts, and whenever more are wanted.
+/// A result that ends within the first of them is complete when its cursor opens, and leaves no snapshot
+/// behind.
+inline constexpr std::int64_t kRowsAtATime = 256;
+
+/// The rows of one query, as they were when it started.
+///
+/// A query may still be running: then `reading` stands on the next row, and its connection holds the snapshot
+/// in which it started. It owns the copies of its parameters.
 struct ResultSet {
   std::shared_ptr<const Translation> query;
   RowStore rows;
   bool keyed = false;  ///< Whether the rows have their keys in the query's base table, and so can be changed.
   std::vector<OwnedValue> rowParameters;  ///< For the base table's `rowSql`.
+  SqliteStatement reading;                ///< Empty once every row is in `rows`, or the reading has failed.
+  std::optional<Error> failure;           ///< What ended the reading before the last row.
+
+  bool IsComplete() const { return !reading && !failure; }
+
+  /// Reads on until `rows` holds `count` rows, and a few more, or all that there are. The first failure is
+  /// thrown as it is, and later it is a `Code::CursorState` for each call that needs a row that was not read.
+  void ReadUpTo(std::int64_t count);
+  /// Reads the rest, if the reading has not failed.
+  void Finish() {
+    if (reading) ReadUpTo(INT64_MAX);
+  }
+  void Stop() {
+    reading = {};
+    failure.reset();
+  }
 };
 
 /// The result sets of one run of a statement. They are used again for the next run.
@@ -26,7 +53,10 @@ class Results {
 
   /// Gives back the memory of large results.
   void Clear() {
-    for (; FCount > 0; --FCount) FSets[FCount - 1].rows.Reset(0);
+    for (; FCount > 0; --FCount) {
+      FSets[FCount - 1].Stop();
+      FSets[FCount - 1].rows.Reset(0);
+    }
   }
 
   std::size_t GetCount() const { return FCount; }

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <string>
 #include <utility>
 
+#include "embedded/Error.h"
 #include "platform/windows/LargeBuffers.h"
 
 namespace embedded {
@@ -21,17 +23,21 @@ enum : std::uint8_t {
   Real,
   Text,       ///< A 32-bit length, then the text.
   Bytes,      ///< The same.
-  Jump,       ///< The address at which the values go on.
+  Jump,       ///< The rows go on at the start of the next chunk.
   ShortText,  ///< This and all above it: a text whose length is the difference.
 };
 }
 
 constexpr std::size_t kLongestShortText = 255 - Tag::ShortText;
-/// The most that a value takes besides its text or bytes, and what a jump takes.
+/// The most that a value takes besides its text or bytes.
 constexpr std::size_t kHead = 1 + sizeof(std::int64_t);
 constexpr std::size_t kRowsPerMark = 16;
 constexpr std::size_t kFirstChunk = 4096;
 constexpr std::size_t kChunkGrowth = 8;
+/// Of the chunks before the one being filled; beyond it, the oldest go to the file. So a result that is read
+/// from its first row to its last holds a few megabytes, and one that goes back finds its latest rows at
+/// hand.
+constexpr std::size_t kMostOlderInMemory = win::kHugePage;
 
 template <class T>
 char* Put(char* at, std::uint8_t tag, T value) {
@@ -66,11 +72,7 @@ char* Pack(char* at, const Value& value) {
 
 inline Value Unpack(const char*& at) {
   const auto data = [&](std::size_t size) { return std::string_view(std::exchange(at, at + size), size); };
-  auto tag = Take<std::uint8_t>(at);
-  if (tag == Tag::Jump) {
-    at = Take<const char*>(at);
-    tag = Take<std::uint8_t>(at);
-  }
+  const auto tag = Take<std::uint8_t>(at);
   switch (tag) {
     case Tag::Null: return {};
     case Tag::Int16: return Value::OfInteger(Take<std::int16_t>(at));
@@ -91,38 +93,43 @@ std::align_val_t AlignmentOf(std::size_t size) {
 
 void RowStore::Release::operator()(char* memory) const { operator delete(memory, AlignmentOf(size)); }
 
-RowStore::Chunk RowStore::Allocate(std::size_t size) {
-  Chunk chunk(static_cast<char*>(operator new(size, AlignmentOf(size))), Release{size});
-  win::PreferHugePages(chunk.get(), size);
-  return chunk;
+RowStore::Memory RowStore::Allocate(std::size_t size) {
+  Memory memory(static_cast<char*>(operator new(size, AlignmentOf(size))), Release{size});
+  win::PreferHugePages(memory.get(), size);
+  return memory;
 }
 
 void RowStore::Reset(std::size_t width) {
-  if (FChunks.empty()) FChunks.push_back(Allocate(kFirstChunk));
-  if (FChunks.size() > 1) {
-    FChunks.resize(1);
-    FMarks = std::vector<const char*>();
+  if (FChunks.size() > 1) FChunks.erase(FChunks.begin() + 1, FChunks.end());
+  if (FChunks.empty() || !FChunks[0].memory) {
+    FChunks.clear();
+    FChunks.push_back({Allocate(kFirstChunk), kFirstChunk});
   }
-  FMarks.clear();
-  FNext = FFree = FChunks[0].get();
+  FChunks[0].offset = -1;
+  FChunks[0].marks = {};
+  FOlderInMemory = 0;
+  FFile = {};
+  FFileSize = 0;
+  FLoaded.reset();
+  FLoadedMarks = {};
+  FLoadedChunk = FReadChunk = SIZE_MAX;
+  FFree = FRowStart = FChunks[0].memory.get();
   FRoom = kFirstChunk;
   FWidth = width;
   FColumn = FCount = FNextIndex = 0;
-}
-
-void RowStore::AddChunk(std::size_t room) {
-  const std::size_t usual = std::min(FChunks.back().get_deleter().size * kChunkGrowth, win::kHugePage);
-  const std::size_t size = std::max(room, usual);
-  char* const start = FChunks.emplace_back(Allocate(size)).get();
-  Put(FFree, Tag::Jump, start);
-  FFree = start;
-  FRoom = size;
+  FNext = nullptr;
 }
 
 void RowStore::Add(const Value& value) {
-  if (FColumn == 0 && FCount % kRowsPerMark == 0) FMarks.push_back(FFree);
-  const std::size_t roomWithJump = kHead + value.data.size() + kHead;
-  if (FRoom < roomWithJump) AddChunk(roomWithJump);
+  if (FColumn == 0) {
+    FRowStart = FFree;
+    Chunk& chunk = FChunks.back();
+    if ((FCount - chunk.firstRow) % kRowsPerMark == 0)
+      chunk.marks.push_back(static_cast<std::size_t>(FFree - chunk.memory.get()));
+  }
+  // With a byte to spare for a jump at the start of the next row.
+  const std::size_t room = kHead + value.data.size() + 1;
+  if (FRoom < room) AddChunk(room);
   char* const end = Pack(FFree, value);
   FRoom -= end - FFree;
   FFree = end;
@@ -132,15 +139,88 @@ void RowStore::Add(const Value& value) {
   }
 }
 
-void RowStore::Read(std::size_t index, std::span<Value> row) {
-  const char* at = FNext;
-  if (index != FNextIndex) {
-    at = FMarks[index / kRowsPerMark];
-    for (std::size_t before = index % kRowsPerMark * FWidth; before > 0; --before) Unpack(at);
+/// Takes the part of the row that has been added along, so that each row can be read from one chunk.
+void RowStore::AddChunk(std::size_t room) {
+  // The one that is being left becomes an older one, and stays at least until the row has left it.
+  FOlderInMemory += FChunks.back().size;
+  SpillOldChunks();
+  Chunk& last = FChunks.back();
+  const std::size_t partial = FFree - FRowStart;
+  const std::size_t usual = std::min(last.size * kChunkGrowth, win::kHugePage);
+  const std::size_t size = std::max(partial + room, usual);
+  Chunk next{Allocate(size), size, -1, FCount, {0}};
+  char* const start = next.memory.get();
+  std::memcpy(start, FRowStart, partial);
+  *FRowStart = static_cast<char>(Tag::Jump);
+  if (!last.marks.empty() && last.marks.back() == static_cast<std::size_t>(FRowStart - last.memory.get()))
+    last.marks.pop_back();
+  FChunks.push_back(std::move(next));
+  FRowStart = start;
+  FFree = start + partial;
+  FRoom = size - partial;
+}
+
+void RowStore::SpillOldChunks() {
+  for (std::size_t i = 0; FOlderInMemory > kMostOlderInMemory && i + 1 < FChunks.size(); ++i) {
+    Chunk& chunk = FChunks[i];
+    if (!chunk.memory || i == FReadChunk) continue;
+    if (chunk.offset < 0) {
+      if (!FFile) FFile = OpenNamelessFile();
+      WriteAt(FFile, {chunk.memory.get(), chunk.size}, FFileSize);
+      chunk.offset = std::exchange(FFileSize, FFileSize + static_cast<std::int64_t>(chunk.size));
+    }
+    chunk.memory.reset();
+    chunk.marks = {};
+    FOlderInMemory -= chunk.size;
   }
+}
+
+/// A chunk that comes back from the file finds its marks again.
+void RowStore::Load(std::size_t index) {
+  const Chunk& chunk = FChunks[index];
+  FLoadedChunk = SIZE_MAX;
+  if (!FLoaded || FLoaded.get_deleter().size < chunk.size) {
+    FLoaded.reset();
+    FLoaded = Allocate(chunk.size);
+  }
+  ReadAt(FFile, {FLoaded.get(), chunk.size}, chunk.offset);
+  FLoadedMarks.clear();
+  const char* at = FLoaded.get();
+  for (std::size_t row = 0; row < FChunks[index + 1].firstRow - chunk.firstRow; ++row) {
+    if (row % kRowsPerMark == 0) FLoadedMarks.push_back(at - FLoaded.get());
+    for (std::size_t column = 0; column < FWidth; ++column) Unpack(at);
+  }
+  FLoadedChunk = index;
+}
+
+const char* RowStore::DataOf(std::size_t index) {
+  if (const Chunk& chunk = FChunks[index]; chunk.memory) return chunk.memory.get();
+  if (FLoadedChunk != index) Load(index);
+  return FLoaded.get();
+}
+
+inline const char* RowStore::RowStart(std::size_t& chunk, const char* at) {
+  while (static_cast<std::uint8_t>(*at) == Tag::Jump) at = DataOf(++chunk);
+  return at;
+}
+
+void RowStore::Read(std::size_t index, std::span<Value> row) {
+  std::size_t chunk = FReadChunk;
+  const char* at = FNext;
+  if (index != FNextIndex || !at) {
+    // The last chunk in which the row can start; one that holds only a jump starts where the next one does.
+    chunk = std::ranges::upper_bound(FChunks, index, {}, &Chunk::firstRow) - FChunks.begin() - 1;
+    const char* const data = DataOf(chunk);
+    const std::vector<std::size_t>& marks = FChunks[chunk].memory ? FChunks[chunk].marks : FLoadedMarks;
+    const std::size_t inChunk = index - FChunks[chunk].firstRow;
+    at = data + marks[inChunk / kRowsPerMark];
+    for (std::size_t before = inChunk % kRowsPerMark * FWidth; before > 0; --before) Unpack(at);
+  }
+  at = RowStart(chunk, at);
   for (Value& value : row.first(FWidth)) value = Unpack(at);
   FNext = at;
   FNextIndex = index + 1;
+  FReadChunk = chunk;
 }
 
 }  // namespace embedded

@@ -1,28 +1,32 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
 
+#include "embedded/storage/File.h"
 #include "embedded/values/Value.h"
 
 namespace embedded {
 
-/// The rows of a result, packed one after another. It allocates by the chunk, never by the row, and values
-/// stay where they are until `Reset`.
+/// The rows of a result, packed one after another. It allocates by the chunk, never by the row, and keeps
+/// only the newest few megabytes in memory: older chunks go to a temporary file that has no name, so that
+/// nothing of it outlives the process, and come back from there when they are read.
 class RowStore {
  public:
   /// Empties the store for rows of `width` values. The first chunk is kept, so a small result costs nothing.
   void Reset(std::size_t width);
 
-  /// Adds the next value; every `width` of them make a row.
+  /// Adds the next value; every `width` of them make a row. Throws when the file cannot take a chunk.
   void Add(const Value& value);
 
   std::size_t GetCount() const { return FCount; }
   std::size_t GetWidth() const { return FWidth; }
 
-  /// Gives all values of row `index`. Reading the row after the last one read is the cheapest.
+  /// Gives all values of row `index`. They stay where they are until the next `Read` or `Reset`. Reading the
+  /// row after the last one read is the cheapest.
   void Read(std::size_t index, std::span<Value> row);
 
  private:
@@ -30,19 +34,41 @@ class RowStore {
     std::size_t size;
     void operator()(char* memory) const;
   };
-  using Chunk = std::unique_ptr<char, Release>;
+  using Memory = std::unique_ptr<char, Release>;
 
-  static Chunk Allocate(std::size_t size);
+  /// In memory, in the file, or both.
+  struct Chunk {
+    Memory memory;
+    std::size_t size;
+    std::int64_t offset = -1;  ///< In the file.
+    std::size_t firstRow = 0;  ///< The first that starts in it; none does in one that holds only a jump.
+    std::vector<std::size_t> marks;  ///< Where every few of its rows start, while it is in memory.
+  };
+
+  static Memory Allocate(std::size_t size);
   void AddChunk(std::size_t room);
+  void SpillOldChunks();
+  void Load(std::size_t chunk);
+  const char* DataOf(std::size_t chunk);
+  const char* RowStart(std::size_t& chunk, const char* at);
 
   std::vector<Chunk> FChunks;
+  std::size_t FOlderInMemory = 0;  ///< Bytes of the chunks before the last that are in memory.
+  File FFile;
+  std::int64_t FFileSize = 0;
+  Memory FLoaded;  ///< A chunk read back from the file.
+  std::vector<std::size_t> FLoadedMarks;
+  std::size_t FLoadedChunk = SIZE_MAX;
+
   char* FFree = nullptr;
   std::size_t FRoom = 0;
-  std::vector<const char*> FMarks;  ///< Where every few rows start.
+  char* FRowStart = nullptr;  ///< Of the row being added. A row never spans two chunks.
   std::size_t FWidth = 0;
   std::size_t FColumn = 0;  ///< Of the next value to be added.
   std::size_t FCount = 0;
-  std::size_t FNextIndex = 0;  ///< The row that starts at `FNext`.
+
+  std::size_t FReadChunk = SIZE_MAX;  ///< Of the row read last, whose values must stay.
+  std::size_t FNextIndex = 0;         ///< The row that starts at `FNext`.
   const char* FNext = nullptr;
 };
 

@@ -59,14 +59,15 @@ inline Value Query::ParameterValue(const Execution& execution, std::size_t param
   return ToComparable(value, use.partner.type, FBuffers[parameter]);
 }
 
-inline void Query::Bind(const Execution& execution, std::size_t parameter) {
+/// A statement that goes on running after the call needs copies of the values, which live only as long as it.
+inline void Query::Bind(const Execution& execution, std::size_t parameter, bool copied) {
   const Parameter& use = FTranslation->parameters[parameter];
   const int number = static_cast<int>(parameter + 1);
   if (use.stored && use.variable.empty() &&
       HasStoredForm(execution.inputs[use.hostVariable], use.partner.type))
-    BindValue(FStatement, number, execution.inputs[use.hostVariable]);
+    BindValue(FStatement, number, execution.inputs[use.hostVariable], copied);
   else
-    BindValue(FStatement, number, ParameterValue(execution, parameter));
+    BindValue(FStatement, number, ParameterValue(execution, parameter), copied);
 }
 
 /// Takes the first step, which is the one that finds the schema changed.
@@ -75,7 +76,7 @@ inline bool Query::Start(const Execution& execution) {
     const std::size_t parameters = GetTranslation(execution).parameters.size();
     std::size_t bound = 0;
     try {
-      for (; bound < parameters; ++bound) Bind(execution, bound);
+      for (; bound < parameters; ++bound) Bind(execution, bound, execution.streamed);
       return FStatement.Step();
     } catch (const Error& error) {
       // A value that did not fit its column may fit the column as it is now.
@@ -107,12 +108,19 @@ inline void Query::Collect(const Execution& execution, bool atRow, ResultSet& se
   set.keyed = execution.updatable && translation.base;
   const std::size_t width = translation.columns.size() + (set.keyed ? translation.keyColumns : 0);
   set.rows.Reset(width);
-  for (; atRow; atRow = FStatement.Step())
+  set.Stop();
+  // Inside a transaction, the rest would see the connection's later changes.
+  const bool streamed =
+      execution.streamed && !Writes() && !execution.connection.GetDatabase().InTransaction();
+  for (std::int64_t count = 0; atRow && (!streamed || count < kRowsAtATime);
+       ++count, atRow = FStatement.Step())
     for (std::size_t i = 0; i < width; ++i) set.rows.Add(ColumnOf(FStatement, i));
 
   set.rowParameters.clear();
   for (std::size_t i = 0; set.keyed && i < translation.base->rowParameters; ++i)
     set.rowParameters.emplace_back(ParameterValue(execution, i));
+  // The query is compiled again for its next run.
+  if (atRow) set.reading = std::move(FStatement);
 }
 
 Expression::Expression(TokenReader& reader, std::string_view ends)

@@ -18,13 +18,14 @@ class Query {
   /// Of a compiled statement: whether it changes the file.
   bool Writes() const { return sqlite3_stmt_readonly(FStatement.Get()) == 0; }
 
-  /// Runs to the end, and adds a result set if the statement has columns.
+  /// Adds a result set if the statement has columns. It runs to the end, unless the execution is `streamed`
+  /// and the statement only reads: then the set may take the statement along, still running.
   void Run(const Execution& execution, Results& results);
 
  private:
   void CompileAnew(const Execution& execution);
   Value ParameterValue(const Execution& execution, std::size_t parameter);
-  void Bind(const Execution& execution, std::size_t parameter);
+  void Bind(const Execution& execution, std::size_t parameter, bool copied);
   bool Start(const Execution& execution);
   void Collect(const Execution& execution, bool atRow, ResultSet& set);
 

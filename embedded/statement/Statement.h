@@ -34,6 +34,8 @@ struct Execution {
   std::span<const Value> inputs;    ///< One for each host variable.
   esql::Tsqlda* outputs = nullptr;  ///< Takes a call's outputs, or a query's first row.
   bool updatable = false;           ///< Whether the results are for an updatable cursor.
+  /// Whether a query that only reads may go on running after the call, as its cursor's rows are fetched.
+  bool streamed = false;
   Frame* frame = nullptr;
 
   void Change(auto&& change) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "platform/windows/Descriptor.h"
@@ -15,5 +17,12 @@ using File = win::Descriptor;
 
 /// `flags` are those of `open`. A new file is private to the user. Throws on failure.
 File OpenFile(const std::string& path, int flags);
+
+/// A file in the temporary folder that no other process can open, and that goes with its last descriptor.
+File OpenNamelessFile();
+
+/// These throw unless all the bytes are written or read; a full disk is `Code::DiskFull`.
+void WriteAt(const File& file, std::span<const char> bytes, std::int64_t offset);
+void ReadAt(const File& file, std::span<char> bytes, std::int64_t offset);
 
 }  // namespace embedded

@@ -6,15 +6,15 @@ namespace {
 /// SQLite takes a null pointer for NULL.
 const char* DataOf(const Value& value) { return value.data.empty() ? "" : value.data.data(); }
 
-inline int Bind(sqlite3_stmt* statement, int parameter, const Value& value) {
+inline int Bind(sqlite3_stmt* statement, int parameter, const Value& value, sqlite3_destructor_type keeping) {
   switch (value.kind) {
     case Value::Kind::Integer: return sqlite3_bind_int64(statement, parameter, value.integer);
     case Value::Kind::Real: return sqlite3_bind_double(statement, parameter, value.real);
     case Value::Kind::Text:
-      return sqlite3_bind_text64(statement, parameter, DataOf(value), value.data.size(), SQLITE_STATIC,
+      return sqlite3_bind_text64(statement, parameter, DataOf(value), value.data.size(), keeping,
                                  SQLITE_UTF8);
     case Value::Kind::Bytes:
-      return sqlite3_bind_blob64(statement, parameter, DataOf(value), value.data.size(), SQLITE_STATIC);
+      return sqlite3_bind_blob64(statement, parameter, DataOf(value), value.data.size(), keeping);
     default: return sqlite3_bind_null(statement, parameter);
   }
 }
@@ -31,8 +31,8 @@ std::vector<std::string> ColumnNames(const SqliteStatement& statement) {
   return names;
 }
 
-void BindValue(SqliteStatement& statement, int parameter, const Value& value) {
-  statement.Check(Bind(statement.Get(), parameter, value));
+void BindValue(SqliteStatement& statement, int parameter, const Value& value, bool copied) {
+  statement.Check(Bind(statement.Get(), parameter, value, copied ? SQLITE_TRANSIENT : SQLITE_STATIC));
 }
 
 void ReturnValue(sqlite3_context* context, const Value& value) {

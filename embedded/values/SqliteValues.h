@@ -32,8 +32,8 @@ inline Value ColumnOf(const SqliteStatement& statement, std::size_t column) {
 
 std::vector<std::string> ColumnNames(const SqliteStatement& statement);
 
-/// The data is not copied, and must stay until the statement has run.
-void BindValue(SqliteStatement& statement, int parameter, const Value& value);
+/// Unless `copied`, the data must stay until the statement has run.
+void BindValue(SqliteStatement& statement, int parameter, const Value& value, bool copied = false);
 
 /// Gives a function's or virtual table's answer, as a copy.
 void ReturnValue(sqlite3_context* context, const Value& value);

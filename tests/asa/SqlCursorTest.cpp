@@ -82,7 +82,7 @@ class SqlCursor : public test::SqlFixture {
 };
 
 TEST_F(SqlCursor, RandomMovesAgreeWithAVector) {
-  CreateNumbers(60);
+  CreateNumbers(600);
   int estimate = 0;
   spy.Hooks.dbpp_open = [&](esql::Tsqlca* sqlca, auto... args) {
     spy.Real.dbpp_open(sqlca, args...);
@@ -90,7 +90,8 @@ TEST_F(SqlCursor, RandomMovesAgreeWithAVector) {
   };
 
   std::mt19937 random(20240229);
-  for (const int size : {0, 1, 2, 3, 24, 25, 26, 49, 50, 51}) {
+  // The last are more than the embedded library reads as a cursor opens: it estimates their count itself.
+  for (const int size : {0, 1, 2, 3, 24, 25, 26, 49, 50, 51, 300, 600}) {
     std::vector<int> rows(size);
     std::ranges::generate(rows, [id = 0]() mutable { return id++; });
     for (int round = 0; round < 60; ++round) {
@@ -99,7 +100,9 @@ TEST_F(SqlCursor, RandomMovesAgreeWithAVector) {
       estimate = round % 3 == 0 ? 1 + static_cast<int>(random() % 60) : 0;
       SCOPED_TRACE(vcl::Format("%d rows, round %d", {size, round}));
       ASSERT_TRUE(sql.Open("select id from numbers where id < ? order by id", {size}, readOnly));
-      EXPECT_EQ(sql.GetRowCount(), estimate != 0 ? estimate : size);
+      if (size < 300) {
+        EXPECT_EQ(sql.GetRowCount(), estimate != 0 ? estimate : size);
+      }
       ASSERT_NO_FATAL_FAILURE(Wander(rows, random, failing));
     }
   }

@@ -38,29 +38,141 @@ TEST_F(Cursor, RandomMovesAgreeWithAPlainVector) {
       "with recursive c(i) as (select 1 union all select i + 1 from c where i < :n)"
       " select i * i * i * i, cast(printf('%.*c', 1 + i % 300, 'x') as varchar(300)), nullif(i % 3, 0) / 2.0"
       " from c where i <= :N");
-  for (const int size : {0, 1, 16, 17, 40, 30'000}) {
-    std::vector<std::string> rows;
-    for (std::int64_t i = 1; i <= size; ++i)
-      rows.push_back(std::to_string(i * i * i * i) + "," + std::string(1 + i % 300, 'x') +
-                     (i % 3 == 0   ? ",NULL"
-                      : i % 3 == 1 ? ",0.5"
-                                   : ",1"));
-    ASSERT_EQ(query.Open({size}), 0);
-    ASSERT_EQ(client.GetCount(), size);
+  namespace Option = esql::CursorOption;
+  const std::uint16_t kinds[] = {Option::Updatable, Option::ReadOnly, Option::ReadOnly | Option::NoScroll};
+  for (const std::uint16_t options : kinds) {
+    for (const int size : {0, 1, 16, 17, 40, 30'000}) {
+      SCOPED_TRACE(std::to_string(size) + " rows, options " + std::to_string(options));
+      std::vector<std::string> rows;
+      for (std::int64_t i = 1; i <= size; ++i)
+        rows.push_back(std::to_string(i * i * i * i) + "," + std::string(1 + i % 300, 'x') +
+                       (i % 3 == 0   ? ",NULL"
+                        : i % 3 == 1 ? ",0.5"
+                                     : ",1"));
+      ASSERT_EQ(query.Open({size}, options), 0);
+      // A result that is still being read counts the rows read so far, as an estimate.
+      if (size <= 40) {
+        ASSERT_EQ(client.GetCount(), size);
+      } else {
+        ASSERT_TRUE(client.GetCount() < 0 && -client.GetCount() < size) << client.GetCount();
+      }
 
-    for (int move = 0, position = 0; move < 400; ++move) {
-      const bool relative = pick(0, 2) > 0;
-      const int offset = relative ? pick(-6, 6) : pick(-size - 2, size + 2);
-      const int block = pick(1, 5);
-      const int first = offset + (relative ? position : offset < 0 ? size + 1 : 0);
-      std::string expected = kNoRow;
-      position = std::clamp(first, 0, size + 1);
-      if (first >= 1 && first <= size)
-        for (expected = rows[first - 1]; position < std::min(first + block - 1, size); ++position)
-          expected += ";" + rows[position];
-      ASSERT_EQ(query.Fetch(relative ? FetchOp::Relative : FetchOp::Absolute, offset, block), expected);
+      for (int move = 0, position = 0; move < 400; ++move) {
+        // Another statement of the connection reads the rest of the rows first.
+        if (move == 300) {
+          ASSERT_EQ(Select("select 1"), "1");
+        }
+        const bool relative = pick(0, 2) > 0;
+        const int offset = relative ? pick(-6, 6) : pick(-size - 2, size + 2);
+        const int block = pick(1, 5);
+        const int first = offset + (relative ? position : offset < 0 ? size + 1 : 0);
+        std::string expected = kNoRow;
+        position = std::clamp(first, 0, size + 1);
+        if (first >= 1 && first <= size)
+          for (expected = rows[first - 1]; position < std::min(first + block - 1, size); ++position)
+            expected += ";" + rows[position];
+        ASSERT_EQ(query.Fetch(relative ? FetchOp::Relative : FetchOp::Absolute, offset, block), expected);
+      }
     }
   }
+}
+
+/// More rows than a cursor reads when it opens.
+class LongCursor : public Cursor {
+ protected:
+  LongCursor() {
+    Given({"create table u(id integer primary key, n int)",
+           "insert into u with recursive c(i) as (select 1 union all select i + 1 from c where i < 1000) "
+           "select i, i from c"});
+  }
+
+  /// The values of n from the cursor's next row on.
+  static std::string Rest(Statement& query) {
+    std::string rows;
+    for (std::string row; (row = query.Next()) != kNoRow;) rows += (rows.empty() ? "" : ";") + row;
+    return rows;
+  }
+
+  static std::string Numbers(int first, int last, int factor = 1) {
+    std::string numbers;
+    for (int i = first; i <= last; ++i) numbers += (i > first ? ";" : "") + std::to_string(i * factor);
+    return numbers;
+  }
+};
+
+TEST_F(LongCursor, AQueryWithoutEndOpensAndGivesItsRowsUntilItIsStopped) {
+  Statement query(client, "with recursive c(i) as (select 1 union all select i + 1 from c) select i from c");
+  ASSERT_EQ(query.Open({}, esql::CursorOption::ReadOnly), 0);
+  EXPECT_LT(client.GetCount(), 0) << "an estimate";
+  EXPECT_EQ(query.Fetch(FetchOp::Absolute, 5000, 2), "5000;5001");
+  EXPECT_EQ(query.Fetch(FetchOp::Relative, -4999), "2");
+
+  // Another statement waits for the rest of the rows, until it is cancelled.
+  {
+    const std::jthread cancel = client.OnceWaiting([&] { ENTRY(db_cancel_request)(&client.sqlca); });
+    EXPECT_EQ(client.Execute("select 1"), Code::Interrupted);
+  }
+  EXPECT_EQ(client.Execute("select 1"), Code::Ok);
+  EXPECT_EQ(query.Row(5001), "5001") << "the rows read before stay";
+  EXPECT_EQ(query.Fetch(FetchOp::Absolute, -1), Failed(Code::CursorState)) << "the rest is lost";
+  EXPECT_THAT(client.GetMessage(), HasSubstr("open it again"));
+  ASSERT_EQ(query.Open({}, esql::CursorOption::ReadOnly), 0);
+  EXPECT_EQ(query.Next(), "1");
+
+  Client other;
+  {
+    const std::jthread stop = client.OnceWaiting([&] { other.Call(ENTRY(db_stop_engine), ""); });
+    EXPECT_EQ(query.Fetch(FetchOp::Absolute, -1), Failed(Code::ConnectionTerminated));
+  }
+  EXPECT_EQ(client.Commit(), Code::NotConnected);
+}
+
+TEST_F(LongCursor, SeesTheRowsAsTheyWereWhenItOpenedWhileOthersWriteWithoutWaiting) {
+  Statement query(client, "select n from u order by id");
+  Statement count(client, "select count(*), min(n) from u");
+  ASSERT_EQ(query.Open({}, esql::CursorOption::ReadOnly), 0);
+  EXPECT_EQ(query.Next(), "1");
+  Client other;
+  other.Open();
+  other.SetOption("lock_timeout", "0");
+  ASSERT_EQ(other.Execute("update u set n = -n"), 0);
+  ASSERT_EQ(other.Execute("delete from u where id > 500"), 0);
+  ASSERT_EQ(other.Commit(), 0);
+
+  EXPECT_EQ(query.Fetch(FetchOp::Relative, 1, 3), "2;3;4");
+  ASSERT_EQ(count.Open({}, esql::CursorOption::ReadOnly), 0);
+  EXPECT_EQ(count.Next(), "500,-500") << "a new query sees what is committed";
+  EXPECT_EQ(Rest(query), Numbers(5, 1000));
+  EXPECT_EQ(query.Fetch(FetchOp::Absolute, -2, 2), "999;1000");
+}
+
+TEST_F(LongCursor, ItsConnectionsOwnChangesAreMadeOnceItHasReadItsRows) {
+  Statement edit(client, "select n from u order by id");
+  Statement view(client, "select n from u order by id");
+  ASSERT_EQ(edit.Open(), 0);
+  ASSERT_EQ(view.Open({}, esql::CursorOption::ReadOnly), 0);
+  EXPECT_EQ(edit.Row(900), "900");
+  EXPECT_EQ(view.Row(1), "1");
+  EXPECT_EQ(edit.Update({7}), 0);
+  EXPECT_EQ(edit.Again(), "7");
+  EXPECT_EQ(client.Execute("update u set n = 10 * n"), 0);
+
+  EXPECT_EQ(Rest(edit), Numbers(901, 1000));
+  EXPECT_EQ(Rest(view), Numbers(2, 1000));
+  Statement inside(client, "select n from u where id > 997 order by id");
+  ASSERT_EQ(inside.Open({}, esql::CursorOption::ReadOnly), 0);
+  EXPECT_EQ(Rest(inside), "9980;9990;10000");
+  EXPECT_EQ(client.Rollback(), 0);
+  EXPECT_EQ(Select("select sum(n) from u"), "500500");
+}
+
+TEST_F(LongCursor, ARowThatIsFetchedAgainIsTheTablesLatest) {
+  Statement edit(client, "select n from u order by id");
+  ASSERT_EQ(edit.Open(), 0);
+  EXPECT_EQ(edit.Next(), "1");
+  Meanwhile("update u set n = -n");
+  EXPECT_EQ(edit.Again(), "-1");
+  EXPECT_EQ(Rest(edit), Numbers(2, 1000));
 }
 
 TEST_F(Cursor, KeepsItsRowsUntilTheCurrentOneIsFetchedAgain) {

@@ -5,6 +5,7 @@
 
 #include "tests/embedded/Fixture.h"
 #include "tests/embedded/PlainSqlite.h"
+#include "tests/embedded/Statement.h"
 
 namespace test {
 namespace {
@@ -153,6 +154,33 @@ TEST(Transaction, AKilledWriterLeavesItsCommitsAndNoLock) {
   EXPECT_EQ(client.Execute("insert into t values (3)"), Code::Ok);
   client.Commit();
   EXPECT_EQ(Saved(), "1,3");
+}
+
+TEST(Transaction, AnUnfinishedCursorHoldsTheLogBackUntilItsProcessIsKilled) {
+  const auto checkpoint = [](Client& client) {
+    Statement truncate(client, "pragma wal_checkpoint(truncate)");
+    truncate.Open({}, esql::CursorOption::ReadOnly);
+    return truncate.Next().substr(0, 1);
+  };
+  Process reader([] {
+    Client client;
+    OpenWithTable(client);
+    Statement endless(client, kEndlessRows + "select i from n where i > (select count(*) from t)");
+    endless.Open({}, esql::CursorOption::ReadOnly);
+    endless.Next();
+    Signal("reading");
+    pause();
+  });
+  Await("reading");
+  Client writer;
+  writer.Open();
+  writer.SetOption("lock_timeout", "0");
+  EXPECT_EQ(writer.Execute("insert into t values (1)"), Code::Ok);
+  EXPECT_EQ(writer.Commit(), Code::Ok) << "a writer does not wait";
+  EXPECT_EQ(checkpoint(writer), "1") << "the log cannot be emptied";
+  reader.Kill();
+  EXPECT_EQ(checkpoint(writer), "0");
+  EXPECT_EQ(Saved(), "1");
 }
 
 TEST(Users, TheOwnerAddsThemAndEachMayChangeHisOwnPassword) {
