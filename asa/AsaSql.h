@@ -34,7 +34,8 @@ std::span<const std::string_view> EnumNames(TAsaCursorType);
 ///
 /// With the session's `AutoCommit`, closing the cursor (by `Close`, or by opening it again) commits what it
 /// changed. A commit that fails is rolled back and reported as a change's is: in `LastError`, through
-/// `OnError`, and raised with `WantExceptions`. A close that releases the statement (an unprepare, its
+/// `OnError`, and raised with `WantExceptions`; an open that closed such a cursor first answers false and
+/// opens nothing. A close that releases the statement (an unprepare, its
 /// destruction, a connection that closes) reports nothing and never raises, and a connection found lost is
 /// left for the next call to report.
 ///

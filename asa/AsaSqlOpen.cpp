@@ -93,7 +93,10 @@ void TAsaSQL::InternalClose() {
   const std::optional<TAsaResult> failedCommit = CloseCursor();
   FireReleaseEvent(AfterClose);
   // What the cursor changed is lost, as when an execution's commit fails.
-  if (failedCommit) Fail(*failedCommit);
+  if (failedCommit) {
+    NoteFailedClose();
+    Fail(*failedCommit);
+  }
 }
 
 /// Closes the client cursor, and answers the error of a commit that failed and was rolled back. A statement

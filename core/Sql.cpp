@@ -3,6 +3,7 @@
 #include "core/Sql.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/SqlExtractors.h"
 #include "core/SqlScanner.h"
@@ -133,50 +134,59 @@ void TVeluneSQL::UnprepareOpen() {
 }
 
 bool TVeluneSQL::Describe(std::string_view sql) {
-  const win::AnsiString text = BeginOpen(sql);
-  return FIsPreparedOpen || (InternalPrepareOpen(text) && GetFieldCount() > 0);
+  const std::optional<win::AnsiString> text = BeginOpen(sql);
+  return text && (FIsPreparedOpen || (InternalPrepareOpen(*text) && GetFieldCount() > 0));
 }
 
 bool TVeluneSQL::Open(std::string_view sql, vcl::TOpenArray params, bool readOnly) {
-  return EndOpen(OpenCursor(BeginOpen(sql), params, readOnly));
+  const std::optional<win::AnsiString> text = BeginOpen(sql);
+  return text && EndOpen(OpenCursor(*text, params, readOnly));
 }
 
 bool TVeluneSQL::OpenRead(std::string_view sql, vcl::TOpenArray params) {
-  return EndOpen(OpenCursor(BeginOpen(sql), params, true) && FetchFirstRow());
+  const std::optional<win::AnsiString> text = BeginOpen(sql);
+  return text && EndOpen(OpenCursor(*text, params, true) && FetchFirstRow());
 }
 
 bool TVeluneSQL::OpenWrite(std::string_view sql, vcl::TOpenArray params) {
-  return EndOpen(OpenCursor(BeginOpen(sql, FReadOnly), params, false) && FetchFirstRow());
+  const std::optional<win::AnsiString> text = BeginOpen(sql, FReadOnly);
+  return text && EndOpen(OpenCursor(*text, params, false) && FetchFirstRow());
 }
 
 bool TVeluneSQL::OpenPrepared(vcl::TOpenArray params, bool readOnly) {
-  BeginOpenPrepared();
-  return EndOpen(OpenCursor(FCurrOpenStatement, params, readOnly));
+  return BeginOpenPrepared() && EndOpen(OpenCursor(FCurrOpenStatement, params, readOnly));
 }
 
 bool TVeluneSQL::OpenReadPrepared(vcl::TOpenArray params) {
-  BeginOpenPrepared();
-  return EndOpen(OpenCursor(FCurrOpenStatement, params, true) && FetchFirstRow());
+  return BeginOpenPrepared() && EndOpen(OpenCursor(FCurrOpenStatement, params, true) && FetchFirstRow());
 }
 
 bool TVeluneSQL::OpenWritePrepared(vcl::TOpenArray params) {
-  BeginOpenPrepared();
-  return EndOpen(OpenCursor(FCurrOpenStatement, params, false) && FetchFirstRow());
+  return BeginOpenPrepared() && EndOpen(OpenCursor(FCurrOpenStatement, params, false) && FetchFirstRow());
 }
 
 /// Closes the cursor, and keeps the preparation only for the same text. The close comes first in any case,
-/// so that it is not one of an unprepare, whose failure would go unheard.
-win::AnsiString TVeluneSQL::BeginOpen(std::string_view sql, bool prepareAnew) {
+/// so that it is not one of an unprepare, whose failure would go unheard. None when the close failed.
+std::optional<win::AnsiString> TVeluneSQL::BeginOpen(std::string_view sql, bool prepareAnew) {
   win::AnsiString text = StatementToOem(sql);
-  InternalClose();
+  if (!CloseBeforeOpen()) return std::nullopt;
   if (prepareAnew || text != FCurrOpenStatement) UnprepareOpen();
   return text;
 }
 
-void TVeluneSQL::BeginOpenPrepared() {
-  if (FIsPreparedOpen) InternalClose();
+bool TVeluneSQL::BeginOpenPrepared() {
+  if (FIsPreparedOpen && !CloseBeforeOpen()) return false;
   // Asked afterwards, since a close handler may unprepare.
   if (!FIsPreparedOpen) RaiseMisuse(ZEL_ERR_CURS_NOT_PREPARED);
+  return true;
+}
+
+/// The open answers a failure of the close, which has been reported already, and opens nothing: what the
+/// cursor changed is lost.
+bool TVeluneSQL::CloseBeforeOpen() {
+  FCloseFailed = false;
+  InternalClose();
+  return !std::exchange(FCloseFailed, false);
 }
 
 bool TVeluneSQL::OpenCursor(const win::AnsiString& sql, vcl::TOpenArray params, bool readOnly) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -247,6 +248,9 @@ class TVeluneSQL : public vcl::TComponent {
   /// Whether the cursor side is being released: by `UnprepareOpen`, and so by a destructor, a new session or
   /// a connection that closes or is lost.
   bool IsUnpreparing() const { return FUnpreparing; }
+  /// Called by `InternalClose` when it has reported a failure without raising, so that an open which closed
+  /// the cursor first answers false.
+  void NoteFailedClose() { FCloseFailed = true; }
 
   /// Makes the row and null buffers, once `FRecordSize`, `FNullsBufSize` and `FFetchCount` are set.
   void InternalAllocOpenBuffer();
@@ -345,8 +349,9 @@ class TVeluneSQL : public vcl::TComponent {
   void InternalInvalidateLibrary() { FLibraryProcsDirty = true; }
   void UnprepareRegardless();
   void UnprepareSilently();
-  win::AnsiString BeginOpen(std::string_view sql, bool prepareAnew = false);
-  void BeginOpenPrepared();
+  std::optional<win::AnsiString> BeginOpen(std::string_view sql, bool prepareAnew = false);
+  bool BeginOpenPrepared();
+  bool CloseBeforeOpen();
   bool OpenCursor(const win::AnsiString& sql, vcl::TOpenArray params, bool readOnly);
   bool FetchFirstRow();
   bool EndOpen(bool succeeded);
@@ -379,6 +384,7 @@ class TVeluneSQL : public vcl::TComponent {
   bool FWantExceptions = false;
   bool FMuted = false;
   bool FUnpreparing = false;
+  bool FCloseFailed = false;
 };
 
 }  // namespace kestrune

@@ -23,11 +23,13 @@ bool NextIn(TSqlScanner& scanner, TSqlTokenKind section, TSqlToken& token) {
   return token.Kind != stkEnd && scanner.GetSection() == section;
 }
 
-/// The names that a WITH at the start of the text gives its common table expressions. Moves behind the SELECT
-/// that follows them; a text without WITH stays as it is.
+/// The names that a WITH at the start of the text (after any comments) gives its common table expressions.
+/// Moves behind the SELECT that follows them; a text without WITH stays as it is.
 std::vector<std::string> SkipCommonTableExpressions(TSqlScanner& scanner) {
   TSqlScanner ahead = scanner;
-  if (!win::SameText(ahead.ScanSQLToken().Text, "WITH")) return {};
+  TSqlToken first = ahead.ScanSQLToken();
+  while (first.Kind == stkComment) first = ahead.ScanSQLToken();
+  if (!win::SameText(first.Text, "WITH")) return {};
   std::vector<std::string> names;
   for (;;) {
     const int depth = ahead.GetDepth();

@@ -68,8 +68,8 @@ Translator::QueryInfo Translator::Statement(const Scope* outer) {
     throw Error(Code::NotSupported, "Another database needs a connection, and a login, of its own");
   } else if (FReader.Accept("vacuum")) {
     // The copy holds the users' password hashes, which no statement may read, and goes wherever the process
-    // may write.
-    FReader.TakeUntil("into");
+    // may write. Like any other statement it ends at its ";", and no second one may follow.
+    FReader.TakeUntil("into ;");
     if (FReader.Accept("into"))
       throw Error(Code::PermissionDenied, "vacuum into would copy the users' passwords with the database");
   } else {

@@ -169,6 +169,17 @@ TEST_F(SqlLifeCycle, ACommitThatFailsAsTheCursorClosesIsReportedUnlessTheStateme
   EXPECT_EQ(errors, 1);
   EXPECT_THAT(spy.Names(), testing::IsSupersetOf({"dbpp_commit", "dbpp_rollback"}));
 
+  // An open that closes such a cursor fails with it, and opens nothing.
+  const std::function<bool()> reopens[] = {[&] { return sql.OpenRead("select 1"); },
+                                           [&] { return sql.OpenReadPrepared({}); }};
+  for (const auto& reopen : reopens) {
+    ASSERT_TRUE(sql.OpenRead(kOrphan));
+    EXPECT_FALSE(reopen());
+    EXPECT_EQ(sql.GetLastErrorCode(), -1042);
+    EXPECT_FALSE(sql.GetOpened());
+  }
+  EXPECT_EQ(errors, 3);
+
   sql.SetWantExceptions(true);
   const auto orphanAgain = [&] { return sql.OpenRead(kOrphan); };
   const std::function<void()> closes[] = {[&] { sql.Close(); }, orphanAgain,
@@ -179,7 +190,7 @@ TEST_F(SqlLifeCycle, ACommitThatFailsAsTheCursorClosesIsReportedUnlessTheStateme
     EXPECT_EQ(sql.GetLastErrorCode(), -1042);
     EXPECT_FALSE(sql.GetOpened());
   }
-  EXPECT_EQ(errors, 4);
+  EXPECT_EQ(errors, 6);
 
   // Releasing the statement goes on regardless.
   ASSERT_TRUE(orphanAgain());
@@ -190,7 +201,7 @@ TEST_F(SqlLifeCycle, ACommitThatFailsAsTheCursorClosesIsReportedUnlessTheStateme
     released.SetWantExceptions(true);
     ASSERT_TRUE(released.OpenRead(kOrphan));
   }
-  EXPECT_EQ(errors, 4);
+  EXPECT_EQ(errors, 6);
   EXPECT_EQ(db.Value("select count(*) from children"), Variant(0));
 }
 

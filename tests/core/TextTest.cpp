@@ -104,6 +104,8 @@ TEST(CoreScanner, TakesTheTableFromTheOutermostFrom) {
       {"with x(a, b) as (select 1, 2), y as (select * from x) select * from Y", ""},
       {"with recursive n(i) as (select 1 union all select i + 1 from n) select i from n", ""},
       {"with x as (select * from orders) select * from dba.x", "x"},
+      {"/* orders */ with x as (select * from orders) select * from x", ""},
+      {"-- orders\nwith x as (select 1) select * from x", ""},
       {"select (select max(x) from t) m from", ""},
       {"select a) from t", "t"},
   };

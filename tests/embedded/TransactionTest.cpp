@@ -195,6 +195,9 @@ TEST(Users, TheOwnerAddsThemAndEachMayChangeHisOwnPassword) {
   for (const char* sql : {"vacuum into 'copy.db'", "VACUUM main INTO 'copy.db'"})
     EXPECT_EQ(clerk.Execute(sql), Code::PermissionDenied) << sql << ": " << clerk.GetMessage();
   EXPECT_FALSE(std::filesystem::exists("copy.db"));
+  // A vacuum is one statement like any other, and what follows it is not passed over.
+  for (const char* sql : {"vacuum; delete from t", "vacuum; insert into t values (1)"})
+    EXPECT_EQ(clerk.Execute(sql), Code::Syntax) << sql << ": " << clerk.GetMessage();
 
   for (const char* sql :
        {"grant connect to friend identified by x", "grant connect to DBA identified by x",
