@@ -43,8 +43,12 @@ TVeluneSQL::TVariableType TVeluneSQL::InternalGetVariableTypeAndLength(const vcl
     return {asLong, CheckedSize(size)};
   };
   const auto ofText = [&](std::string_view text) {
-    return win::IsAscii(text) ? inRowOrLong(vtString, vtMemo, text.size(), 1)
-                              : inRowOrLong(vtWideString, vtWideMemo, text.size(), 1);
+    const TVariableType type = win::IsAscii(text) ? inRowOrLong(vtString, vtMemo, text.size(), 1)
+                                                  : inRowOrLong(vtWideString, vtWideMemo, text.size(), 1);
+    // A text in the row ends at its first zero character, and the rest would be lost without a word.
+    if (!IsBlobType(type.DataType) && text.find('\0') != std::string_view::npos)
+      RaiseMisuse(vcl::Format(ZEL_ERR_ZERO_CHAR, {"A text parameter"}));
+    return type;
   };
 
   if (const auto* text = value.GetIf<std::string>()) return ofText(*text);

@@ -177,6 +177,9 @@ TEST_F(SqlValues, AParameterThatNoHostVariableHoldsIsMisuseAndRunsNothing) {
       {vcl::TDateTime{std::numeric_limits<double>::quiet_NaN()}, "the years 1 to 9999"},
       {vcl::TDateTime{3e6}, "the years 1 to 9999"},
       {vcl::TDateTime{-700'000}, "the years 1 to 9999"},
+      // The library would read a text in the row only up to its zero character.
+      {std::string("ab\0cd", 5), "A text parameter must not contain a zero character"},
+      {std::string("\xCF\x80\0", 3), "A text parameter must not contain a zero character"},
   };
   ASSERT_FALSE(sql.GetWantExceptions());
   for (const auto& c : cases) {
