@@ -112,9 +112,10 @@ TEST_F(DriverProcedure, TakesTheParametersOfTheProcedureThatTheCallRuns) {
     SCOPED_TRACE(procedure);
     Require(metaData->getProcedureParams(procedure, nullptr, cursor.Out()), *metaData);
     EXPECT_EQ(ReadRows(*cursor, {3, 5}), params);
-    PrepareCall(procedure, static_cast<Word>(params.size()));
-    for (Word number = 1; number <= params.size(); ++number)
-      Set(number, fldINT32, 1, params.size() == 1 ? ParamType::InputOutput : ParamType::Input);
+    const auto count = static_cast<Word>(params.size());
+    PrepareCall(procedure, count);
+    for (Word number = 1; number <= count; ++number)
+      Set(number, fldINT32, 1, count == 1 ? ParamType::InputOutput : ParamType::Input);
     Execute();
     if (params.size() == 1) {
       EXPECT_EQ(Get<Integer>(1), 2);
