@@ -122,7 +122,15 @@ Outcome Workspace::Open(std::string_view cursor, esql::Tsqlda* inputs, bool upda
 }
 
 void Workspace::FinishReading() {
-  for (auto& [name, declared] : FCursors) declared.cursor.Finish();
+  for (auto& [name, declared] : FCursors) {
+    try {
+      declared.cursor.Finish();
+    } catch (const Error& error) {
+      // The fault is the cursor's query's, not the caller's: the cursor keeps it for the fetch that needs a
+      // row it could not read. A request that must end ends all the same.
+      if (error.GetCode() == Code::Interrupted) throw;
+    }
+  }
 }
 
 Cursor& Workspace::GetCursor(std::string_view cursor) { return GetOpen(cursor).cursor; }

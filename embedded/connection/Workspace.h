@@ -33,7 +33,8 @@ class Workspace {
   Outcome Open(std::string_view cursor, esql::Tsqlda* inputs, bool updatable);
   /// Reads the open cursors to their ends. Each statement of the connection but a cursor's own fetches does
   /// so first, and so does its first change: they see what was committed when they began, and the cursors
-  /// see neither.
+  /// see neither. A cursor whose reading fails keeps the failure for its own fetches, and only an
+  /// interruption is thrown.
   void FinishReading();
   /// These throw unless the cursor is open.
   Cursor& GetCursor(std::string_view cursor);

@@ -166,6 +166,28 @@ TEST_F(LongCursor, ItsConnectionsOwnChangesAreMadeOnceItHasReadItsRows) {
   EXPECT_EQ(Select("select sum(n) from u"), "500500");
 }
 
+TEST_F(LongCursor, AQueryThatFailsOnAFarRowFailsOnlyItsOwnFetches) {
+  const std::string failing =
+      "select case when id = 700 then abs(-9223372036854775807 - 1) else n end from u order by id";
+  Statement view(client, failing);
+  Statement edit(client, failing);
+  ASSERT_EQ(view.Open({}, esql::CursorOption::ReadOnly), 0);
+  ASSERT_EQ(edit.Open(), 0);
+  EXPECT_EQ(view.Next(), "1");
+  EXPECT_EQ(edit.Next(), "1");
+
+  // Each of these reads both cursors to their ends first, and the first time the reading fails.
+  EXPECT_EQ(edit.Again(), "1");
+  EXPECT_EQ(client.Execute("update u set n = 2 * n where id = 1"), 0) << client.GetMessage();
+  EXPECT_EQ(Select("select n from u where id = 1"), "2");
+
+  for (Statement* query : {&view, &edit}) {
+    EXPECT_EQ(query->Row(699), "699") << "the rows read before stay";
+    EXPECT_EQ(query->Row(700), Failed(Code::CursorState));
+    EXPECT_THAT(client.GetMessage(), HasSubstr("overflow"));
+  }
+}
+
 TEST_F(LongCursor, ARowThatIsFetchedAgainIsTheTablesLatest) {
   Statement edit(client, "select n from u order by id");
   ASSERT_EQ(edit.Open(), 0);
