@@ -294,6 +294,18 @@ TEST_F(AsaBackupSteps, EndWhenACopyCannotBeWrittenFinishedOrRenamed) {
   ExpectFailure(btFullRestartLog, ZELASA_ERR_BACKUP_WRITE, " 6/-2 6/-2 4/-2 5/0");
 }
 
+TEST_F(AsaBackupSteps, RefuseAFolderWithAZeroCharacterBeforeAskingTheLibrary) {
+  fs::create_directories("out/bk");
+  for (const bool raise : {false, true}) {
+    session.SetWantExceptions(raise);
+    steps.clear();
+    EXPECT_RAISES(session.Backup(std::string("out/bk\0/../..", 13), btFull), EVeluneException,
+                  "The backup folder must not contain a zero character");
+    EXPECT_EQ(steps, "");
+    EXPECT_THAT(FilesIn("out/bk"), IsEmpty());
+  }
+}
+
 TEST_F(AsaBackupSteps, RefuseAPageOrANameThatDoesNotFit) {
   renamedLog = "/srv/..";
   ExpectFailure(btRenameLocalLog, ZELASA_ERR_BACKUP_FILE_NAME, " 4/-2 5/0");
