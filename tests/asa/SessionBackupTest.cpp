@@ -113,6 +113,24 @@ TEST(AsaBackup, IsNotSpoiledByWhatAnOlderCopyLeftBehind) {
   EXPECT_EQ(PlainSqlite("copy/shop.db", "select n from t"), "7");
 }
 
+TEST(AsaBackup, ThatIsKilledLeavesTheOlderCopyAndNothingElse) {
+  fs::create_directory("copy");
+  std::ofstream("copy/shop.db") << "older";
+  Process backup([] {
+    Database database;
+    database.Run("create table t as select 7 as n");
+    const auto session = database.Connect();
+    session->OnBackup = [](vcl::TObject*, const std::string&, int, int, bool&) {
+      Signal("copying");
+      pause();
+    };
+    session->Backup("copy", btFull);
+  });
+  Await("copying");
+  backup.Kill();
+  EXPECT_EQ(FilesIn("copy"), (Files{{"shop.db", "older"}}));
+}
+
 TEST(AsaBackup, IsRefusedToAnyoneButTheOwnerAndWritesNothing) {
   Database database;
   database.Run("grant connect to clerk identified by first");
