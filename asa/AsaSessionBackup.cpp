@@ -192,6 +192,9 @@ bool TBackup::Fail(std::string_view message) {
 }  // namespace
 
 bool TAsaSession::Backup(std::string_view filePath, TBackupType backupType) {
+  // The folder is opened by a system call that reads its name only up to a zero character.
+  if (filePath.find('\0') != std::string_view::npos)
+    RaiseOwnError(vcl::Format(ZEL_ERR_ZERO_CHAR, {"The backup folder"}));
   InternalNeedLibrary();
   return TBackup(*this, filePath, backupType).Run();
 }

@@ -69,8 +69,9 @@ void Doorbell::Silence() const {
   }
 }
 
-AlertHub::AlertHub(std::string databaseFile)
+AlertHub::AlertHub(std::string databaseFile, const LockWait& wait)
     : FDatabaseFile(std::move(databaseFile)),
+      FFolder(wait),
       FDoorbells(SweepDoorbells(FFolder)),
       FStore(FFolder.PathOf(kStoreName), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) {
   FStore.Check(sqlite3_exec(FStore.Get(), kSetUp, nullptr, nullptr, nullptr));

@@ -39,8 +39,8 @@ class Doorbell {
 /// and what it changed counts only after `Commit`. Names are equal without regard to case.
 class AlertHub {
  public:
-  /// Forgets the subscribers who have gone.
-  explicit AlertHub(std::string databaseFile);
+  /// Forgets the subscribers who have gone. Waits for the run-time folder's lock as `RuntimeFolder` does.
+  AlertHub(std::string databaseFile, const LockWait& wait);
 
   std::int64_t CountSubscribers();
 

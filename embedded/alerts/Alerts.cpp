@@ -21,7 +21,10 @@ std::vector<std::string> SplitNames(std::string_view text) {
 }  // namespace
 
 std::int32_t Alerts::Visit(auto visit) const {
-  AlertHub hub(FConnection.GetAttachment().GetFile());
+  // A cancel, or the end of the database, ends the wait for another process's visit, too.
+  AlertHub hub(FConnection.GetAttachment().GetFile(),
+               {FConnection.GetOptions().GetLockTimeout(),
+                [this](Clock::time_point until) { FConnection.WaitFor({}, until); }});
   const std::int32_t code = visit(hub);
   hub.Commit();
   return code;

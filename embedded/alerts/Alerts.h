@@ -26,7 +26,8 @@ enum : std::int32_t {
 
 /// A connection's alerts. Each reaches every subscriber of its name on the same database file, in any of the
 /// user's processes, once and in order, and no transaction holds it back. Every function gives an
-/// `AlertCode`.
+/// `AlertCode`. A call that waits for another process to finish its visit throws `Code::Locked` after the
+/// connection's lock timeout, and ends sooner with the request.
 class Alerts {
  public:
   explicit Alerts(Connection& connection) : FConnection(connection) {}

@@ -32,10 +32,10 @@ bool IsOwner(const Login& login, const std::string& file) {
 
 /// The utility database has no users of its own. It admits the owners of the databases that its engine runs
 /// or has run.
-void CheckUtilityLogin(const Parameters& parameters) {
+void CheckUtilityLogin(const Parameters& parameters, const LockWait& wait) {
   std::vector<std::string> files;
   {
-    const Registry registry;
+    const Registry registry(wait);
     const std::shared_ptr<Engine> engine = registry.GetEngine(parameters);
     for (const Run& database : engine->GetDatabases())
       if (*database.file != '\0') files.emplace_back(database.file);
@@ -51,7 +51,7 @@ void Client::StartEngine(const Parameters& parameters) {
   if (name.empty()) throw Error(Code::InvalidStart, "Neither an engine nor a database file is named");
   const std::string file = parameters.file.empty() ? "" : FileToStart(parameters);
 
-  Registry registry;
+  Registry registry(FolderWait());
   if (auto running = registry.FindEngine(name)) {
     Hold(std::move(running));  // The caller goes on to use it, so it must not end with its other holders.
     throw Error(Code::EngineAlreadyRunning, "Engine '" + name + "' is already running");
@@ -73,12 +73,12 @@ void Client::LetGo(const Run& engine) {
 }
 
 void Client::StopEngine(const Parameters& parameters) {
-  Registry().GetEngine(WithConnectedEngine(parameters))->Stop();
+  Registry(FolderWait()).GetEngine(WithConnectedEngine(parameters))->Stop();
   RollBackIfDropped();
 }
 
 void Client::StartDatabase(const Parameters& parameters) {
-  const Registry registry;
+  const Registry registry(FolderWait());
   const std::shared_ptr<Engine> engine = registry.GetEngine(WithConnectedEngine(parameters));
   // Callers pass over a missing file and go on to connect, so a name that is taken has to be reported first.
   if (const Run* running = engine->FindDatabase(parameters.database); running && !parameters.file.empty())
@@ -87,9 +87,18 @@ void Client::StartDatabase(const Parameters& parameters) {
 }
 
 void Client::StopDatabase(const Parameters& parameters) {
-  const Registry registry;
+  const Registry registry(FolderWait());
   GetDatabase(*registry.GetEngine(WithConnectedEngine(parameters)), parameters.database).Stop();
   RollBackIfDropped();
+}
+
+LockWait Client::FolderWait() {
+  return {FConnection ? FConnection->GetOptions().GetLockTimeout() : Options().GetLockTimeout(),
+          [this](Clock::time_point until) {
+            FCaller.ReportWaiting();
+            if (FCaller.IsCancelled()) throw Error(Code::Interrupted);
+            FCaller.Pause(until, {});
+          }};
 }
 
 /// The stop is reported at the connection's next call, but other writers need not wait for that.
@@ -105,11 +114,11 @@ Parameters Client::WithConnectedEngine(Parameters parameters) const {
 void Client::Connect(const Parameters& parameters) {
   CloseConnection();
   try {
-    FAttachment = Registry().Attach(parameters);
+    FAttachment = Registry(FolderWait()).Attach(parameters);
     FCaller.SendDebugText("Connecting to database '" + FAttachment->GetDatabaseName() + "' on engine '" +
                           FAttachment->GetEngineName() + "' as '" + parameters.login.user + "'\n");
     if (FAttachment->GetDatabaseName() == kUtilityDatabase)
-      CheckUtilityLogin(WithConnectedEngine(parameters));
+      CheckUtilityLogin(WithConnectedEngine(parameters), FolderWait());
     else
       FConnection = std::make_unique<Connection>(FCaller, *FAttachment, parameters.login);
     FCaller.SendDebugText("Connected\n");

@@ -69,6 +69,8 @@ class Client {
   const char* GetMessage(std::int32_t code) const;
 
  private:
+  /// The connection's lock timeout, or the default one, cut short by a cancel.
+  LockWait FolderWait();
   Parameters WithConnectedEngine(Parameters parameters) const;
   void Hold(std::shared_ptr<Engine> engine);
   void LetGo(const Run& engine);

@@ -11,8 +11,9 @@ namespace embedded {
 
 class Connection;
 
-/// A backup in progress: one snapshot of what was committed when it began, in a temporary file without a
-/// name. The snapshot is a complete database, so the log that goes with it is only a name and has no pages.
+/// A backup in progress: one snapshot of what was committed when it began, in a temporary file that loses its
+/// name as soon as it is open; a backup also removes those that a killed one left named. The snapshot is a
+/// complete database, so the log that goes with it is only a name and has no pages.
 class Backup {
  public:
   static constexpr std::int32_t kPageSize = 4096;

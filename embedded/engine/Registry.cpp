@@ -28,7 +28,7 @@ Pointer ChooseDefault(const std::vector<Pointer>& candidates, auto runOf) {
 
 }  // namespace
 
-Registry::Registry() {
+Registry::Registry(const LockWait& wait) : FFolder(wait) {
   for (const std::string& path : FFolder.List(kRecordPrefix))
     if (auto engine = Engine::Find(path)) FEngines.push_back(std::move(engine));
 }

@@ -20,7 +20,8 @@ inline constexpr std::string_view kUtilityDatabase = "UTILITY_DB";
 /// the only one running. What is not found is thrown as an `Error`.
 class Registry {
  public:
-  Registry();
+  /// Waits for the run-time folder's lock as `RuntimeFolder` does.
+  explicit Registry(const LockWait& wait = LockWait::Default());
 
   std::vector<std::string> GetEngineNames() const;
 

@@ -10,7 +10,10 @@ namespace win {
 
 /// A file written for exclusive use: it never takes the place of one that is open in this process or locked
 /// by any other. It gets its name only when it is complete, so until then an older file of that name stays
-/// whole, and an unfinished one leaves nothing behind. Each step answers false when it fails.
+/// whole. An unfinished one has no name at all, so that even a process that is killed leaves nothing behind.
+/// Where the file system cannot make a file without a name, it is written under the name followed by ".part"
+/// and a number, locked for as long as it is written; `Create` removes such files of the same name that
+/// nobody holds, which a killed process left. Each step answers false when it fails.
 class ExclusiveFile {
  public:
   ExclusiveFile() = default;
@@ -22,19 +25,23 @@ class ExclusiveFile {
   /// otherwise for its owner alone.
   bool Create(const std::string& folder, const std::string& name);
   bool Write(std::span<const std::byte> bytes);
-  /// Flushes the file to disk, closes it and puts it in place.
+  /// Flushes the file to disk, puts it in place and closes it.
   bool Commit();
   /// After `Commit`: gives it another name in its folder, unless a file has that name.
   bool Rename(const std::string& name);
 
  private:
   bool MayReplace() const;
+  bool CreateNameless();
+  bool CreateNamed();
+  bool NameUnfinished();
+  void RemoveAbandoned() const;
   bool Move(const std::string& from, const std::string& to) const;
 
   Descriptor FFolder;
   Descriptor FFile;
   std::string FName;
-  std::string FUnfinishedName;  ///< Empty when there is no unfinished file.
+  std::string FUnfinishedName;  ///< Empty while the unfinished file has no name, and once it is in place.
 };
 
 }  // namespace win

@@ -113,6 +113,24 @@ TEST(AsaBackup, IsNotSpoiledByWhatAnOlderCopyLeftBehind) {
   EXPECT_EQ(PlainSqlite("copy/shop.db", "select n from t"), "7");
 }
 
+TEST(AsaBackup, ThatIsKilledLeavesTheOlderCopyAndNothingElse) {
+  fs::create_directory("copy");
+  std::ofstream("copy/shop.db") << "older";
+  Process backup([] {
+    Database database;
+    database.Run("create table t as select 7 as n");
+    const auto session = database.Connect();
+    session->OnBackup = [](vcl::TObject*, const std::string&, int, int, bool&) {
+      Signal("copying");
+      pause();
+    };
+    session->Backup("copy", btFull);
+  });
+  Await("copying");
+  backup.Kill();
+  EXPECT_EQ(FilesIn("copy"), (Files{{"shop.db", "older"}}));
+}
+
 TEST(AsaBackup, IsRefusedToAnyoneButTheOwnerAndWritesNothing) {
   Database database;
   database.Run("grant connect to clerk identified by first");
@@ -292,6 +310,18 @@ TEST_F(AsaBackupSteps, EndWhenACopyCannotBeWrittenFinishedOrRenamed) {
     if (file == "out/a.log" && page == pages) fs::create_directory(file);
   };
   ExpectFailure(btFullRestartLog, ZELASA_ERR_BACKUP_WRITE, " 6/-2 6/-2 4/-2 5/0");
+}
+
+TEST_F(AsaBackupSteps, RefuseAFolderWithAZeroCharacterBeforeAskingTheLibrary) {
+  fs::create_directories("out/bk");
+  for (const bool raise : {false, true}) {
+    session.SetWantExceptions(raise);
+    steps.clear();
+    EXPECT_RAISES(session.Backup(std::string("out/bk\0/../..", 13), btFull), EVeluneException,
+                  "The backup folder must not contain a zero character");
+    EXPECT_EQ(steps, "");
+    EXPECT_THAT(FilesIn("out/bk"), IsEmpty());
+  }
 }
 
 TEST_F(AsaBackupSteps, RefuseAPageOrANameThatDoesNotFit) {

@@ -1,7 +1,11 @@
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <ctime>
 
+#include "platform/windows/Descriptor.h"
 #include "tests/embedded/Statement.h"
 
 namespace test {
@@ -150,6 +154,38 @@ TEST(AlertsBetweenProcesses, ArriveInOrderUntilTheSubscriberDies) {
   Await("received");
   subscriber.Kill();
   EXPECT_EQ(Call(client, "send", {"count", "", 0}), "-6");
+}
+
+TEST(AlertsBetweenProcesses, ASenderStoppedInTheMidstOfASendHoldsOthersUpOnlyUntilTheLockTimeoutOrACancel) {
+  const std::string login = "eng=test;dbn=test;uid=dba;pwd=secret";
+  Process sender([] {
+    Client client;
+    client.Open();
+    Signal("sending");
+    while (true) Call(client, "send", {"a", "", 0});
+  });
+  Await("sending");
+  Client client, other;
+  ASSERT_EQ(client.Connect(login), Code::Ok);
+  ASSERT_EQ(client.SetOption("lock_timeout", "100"), Code::Ok);
+  const win::Descriptor folder(open(PathOf("kestrune").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_TRUE(Eventually([&] {
+    sender.Suspend();
+    if (flock(folder.Get(), LOCK_EX | LOCK_NB) != 0) return true;
+    flock(folder.Get(), LOCK_UN);
+    sender.Resume();
+    return false;
+  })) << "the sender is stopped while it holds the lock of the folder in which processes meet";
+
+  EXPECT_EQ(Call(client, "send", {"a", "", 0}), Failed(Code::Locked));
+  {
+    const std::jthread stop = other.OnceWaiting([&] { std::invoke(ENTRY(db_cancel_request), &other.sqlca); });
+    EXPECT_EQ(other.Connect(login), Code::Interrupted);
+  }
+  sender.Resume();
+  EXPECT_EQ(other.Connect(login), Code::Ok);
+  ASSERT_EQ(client.SetOption("lock_timeout", "10000"), Code::Ok);
+  EXPECT_EQ(Call(client, "send", {"a", "", 0}), "-6") << "while the sender sends on";
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <set>
 
 #include "tests/embedded/Fixture.h"
 #include "tests/embedded/PlainSqlite.h"
@@ -96,6 +98,28 @@ TEST(Backup, ARestoredCopyIsNotSpoiledByTheLogOfTheFileThatItReplaces) {
   std::filesystem::rename("copy.db", "test.db");
   Client().Open();
   EXPECT_EQ(PlainSqlite("test.db", "select n from t"), "1");
+}
+
+TEST(Backup, RemovesTheSnapshotsThatKilledBackupsLeftButNotThoseOfLivingOnes) {
+  std::filesystem::create_directory("tmp");
+  setenv("TMPDIR", PathOf("tmp").c_str(), 1);
+  Process living([] {  // Between making its snapshot and letting go of the name.
+    const int snapshot = open("tmp/kestrune-backup-living", O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_EQ(flock(snapshot, LOCK_EX), 0);
+    Signal("holding");
+    pause();
+  });
+  Await("holding");
+  for (const char* name : {"kestrune-backup-killed", "kestrune-other"})
+    std::ofstream("tmp/" + std::string(name));
+  PlainSqlite("test.db", "create table t as select 7");
+  Client client;
+  client.Open();
+  Copy(client, [] {});
+  EXPECT_EQ(PlainSqlite("copy.db", "select * from t"), "7");
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator("tmp")) left.insert(entry.path().filename());
+  EXPECT_EQ(left, (std::set<std::string>{"kestrune-backup-living", "kestrune-other"}));
 }
 
 TEST(Backup, CopiesAFileOfAnyPageSize) {

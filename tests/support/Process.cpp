@@ -35,6 +35,13 @@ void Process::Kill() {
   waitpid(std::exchange(FId, 0), nullptr, 0);
 }
 
+void Process::Suspend() {
+  kill(FId, SIGSTOP);
+  waitpid(FId, nullptr, WUNTRACED);
+}
+
+void Process::Resume() { kill(FId, SIGCONT); }
+
 void Signal(const std::string& name) { std::filesystem::create_directory(PathOf("signal-" + name)); }
 
 void Await(const std::string& name) {

@@ -18,6 +18,9 @@ class Process {
   /// Waits for its end; true when none of its expectations failed.
   bool Succeeds();
   void Kill();
+  /// Stops it as SIGSTOP does, once it has stopped, and lets it go on again.
+  void Suspend();
+  void Resume();
 
  private:
   pid_t FId;

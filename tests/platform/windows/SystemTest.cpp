@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -6,12 +7,15 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <set>
 
 #include "platform/windows/CurrentDirectory.h"
+#include "platform/windows/ExclusiveFile.h"
 #include "platform/windows/ExecutableMemory.h"
 #include "platform/windows/Library.h"
 #include "platform/windows/NamedMutex.h"
 #include "platform/windows/Shell.h"
+#include "tests/support/Process.h"
 #include "tests/support/Testing.h"
 
 namespace win {
@@ -97,6 +101,12 @@ TEST(CurrentDirectory, ScopesNestAndTakeTurnsAcrossCopiesOfThePlatform) {
   EXPECT_EQ(fs::current_path(), test::Folder());
 }
 
+std::string ReadFile(const fs::path& path) {
+  std::string text;
+  std::getline(std::ifstream(path), text, '\0');
+  return text;
+}
+
 std::string UniqueName() { return "KESTRUNE_TEST_" + test::Folder().filename().string(); }
 
 TEST(NamedMutex, ExcludesOtherThreadsUntilItIsReleased) {
@@ -123,6 +133,55 @@ TEST(NamedMutex, IsFreedByTheDeathOfItsHolder) {
   kill(holder, SIGKILL);
   waitpid(holder, nullptr, 0);
   EXPECT_TRUE(NamedMutex(UniqueName()).Wait(0ms));
+}
+
+std::set<std::string> NamesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+bool WriteWhole(ExclusiveFile& file, const std::string& text) {
+  return file.Create("copies", "b.db") && file.Write(std::as_bytes(std::span(text))) && file.Commit();
+}
+
+TEST(ExclusiveFile, LeavesNothingWhenItsWriterIsKilledAndRemovesWhatAnUnfinishedOneLeftUnlessItIsHeld) {
+  fs::create_directory("copies");
+  test::Process holder([] {  // As a writer does where files cannot be made without a name.
+    const int file = open("copies/b.db.part0", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    struct flock whole = {.l_type = F_WRLCK, .l_whence = SEEK_SET};
+    ASSERT_EQ(fcntl(file, F_OFD_SETLK, &whole), 0);
+    test::Signal("holding");
+    pause();
+  });
+  test::Process killed([] {
+    test::Await("holding");
+    ExclusiveFile file;
+    ASSERT_TRUE(file.Create("copies", "b.db"));
+    ASSERT_TRUE(file.Write(std::as_bytes(std::span("unfinished"))));
+    test::Signal("written");
+    pause();
+  });
+  test::Await("written");
+  killed.Kill();
+  for (const char* name : {"b.db", "b.db.part7", "b.db.partial", "a.db.part1"})
+    WriteFile(fs::path("copies") / name, "older");
+  const std::set<std::string> others = {"b.db", "b.db.partial", "a.db.part1"};
+  std::set<std::string> expected = others;
+  expected.insert({"b.db.part0", "b.db.part7"});
+  EXPECT_EQ(NamesIn("copies"), expected);
+
+  ExclusiveFile newer;
+  ASSERT_TRUE(WriteWhole(newer, "newer"));
+  expected.erase("b.db.part7");
+  EXPECT_EQ(NamesIn("copies"), expected);
+  EXPECT_EQ(ReadFile("copies/b.db"), "newer");
+
+  holder.Kill();
+  ExclusiveFile again;
+  ASSERT_TRUE(WriteWhole(again, "again"));
+  EXPECT_EQ(NamesIn("copies"), others);
+  EXPECT_EQ(ReadFile("copies/b.db"), "again");
 }
 
 TEST(ExecutableMemory, RunsTheCodeThatIsWrittenToIt) {
