@@ -34,6 +34,21 @@ SmallInt PrecisionOf(int valueBytes) {
   return static_cast<SmallInt>(std::clamp<int>(valueBytes, 1, std::numeric_limits<SmallInt>::max()));
 }
 
+/// What the getter of the type writes. A text and bytes take the room that the row has for them, and a long
+/// value is read by the size of each one.
+LongWord LengthOf(FieldType type, const TVeluneFieldAttributes& attributes) {
+  if (IsBlobType(attributes.DataType)) return 0;
+  switch (type) {
+    case fldINT32:
+    case fldDATE:
+    case fldTIME: return sizeof(Integer);
+    case fldFLOAT: return sizeof(double);
+    case fldDATETIME: return sizeof(TSQLTimeStamp);
+    case fldBOOL: return sizeof(Word);
+    default: return static_cast<LongWord>(attributes.Size);
+  }
+}
+
 vcl::Variant BytesAt(const void* buffer, LongWord length) {
   return TVeluneSQL::StrToVarByte({static_cast<const std::byte*>(buffer), length});
 }
@@ -90,19 +105,27 @@ vcl::TBytes HostForm(const vcl::Variant& value, Word logicalType, std::size_t ro
 
 }  // namespace
 
+THostField HostFieldOf(const TVeluneFieldAttributes& attributes) {
+  THostField field{.Type = DbxTypeOf(attributes.DataType)};
+  field.Length = LengthOf(field.Type, attributes);
+  if (field.Type == fldZSTRING) field.Precision = PrecisionOf(attributes.Size - 1);
+  if (field.Type == fldVARBYTES) field.Precision = PrecisionOf(attributes.Size - 2);
+  if (field.Type == fldBLOB) field.SubType = attributes.DataType == vtMemo ? fldstMEMO : fldstBINARY;
+  return field;
+}
+
 TSQLColumnZEL::TSQLColumnZEL(TVeluneSQL& sql, const TVeluneFieldDef& def)
     : FName(win::ToAnsi(def.GetName())),
       FFieldType(def.GetDataType()),
-      FDbxType(DbxTypeOf(FFieldType)),
       FScale(static_cast<SmallInt>(def.GetDecimals())),
       FData(def.In(sql.GetCurrBuffer())),
       FNullInd(sql.GetCurrNullsBuffer().subspan(sizeof(std::int16_t) * def.GetFieldNo())) {
-  if (FDbxType == fldZSTRING) FPrecision = PrecisionOf(def.GetSize() - 1);
-  if (FDbxType == fldVARBYTES) FPrecision = PrecisionOf(def.GetSize() - 2);
-  if (FDbxType == fldBLOB) {
-    FDbxSubType = FFieldType == vtMemo ? fldstMEMO : fldstBINARY;
-    FBlobStream = sql.GetBlobManager().BlobByName(def.GetName());
-  }
+  const THostField field = HostFieldOf({.DataType = FFieldType, .Size = def.GetSize()});
+  FDbxType = field.Type;
+  FDbxSubType = field.SubType;
+  FLength = field.Length;
+  FPrecision = field.Precision;
+  if (FDbxType == fldBLOB) FBlobStream = sql.GetBlobManager().BlobByName(def.GetName());
 }
 
 bool TSQLParamZEL::CopyFromBuffer(const void* buffer, LongWord length, Word subType) {

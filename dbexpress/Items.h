@@ -10,6 +10,17 @@
 
 namespace kestrune {
 
+/// How a host sees a column: its type, and the room that the getter of that type fills. The cursor and the
+/// metadata on columns both answer with it, so that a host may size its buffers by either.
+struct THostField {
+  dbx::FieldType Type = dbx::fldUNKNOWN;
+  dbx::FieldSubType SubType = dbx::fldstNONE;
+  dbx::LongWord Length = 0;
+  dbx::SmallInt Precision = 0;
+};
+
+THostField HostFieldOf(const TVeluneFieldAttributes& attributes);
+
 /// A result column as a host sees it. It reads the statement's current row in place, so it is good until that
 /// cursor is closed or resumed.
 struct TSQLColumnZEL {
@@ -21,6 +32,7 @@ struct TSQLColumnZEL {
   TVeluneFieldTypes FFieldType;
   dbx::FieldType FDbxType = dbx::fldUNKNOWN;
   dbx::FieldSubType FDbxSubType = dbx::fldstNONE;
+  dbx::LongWord FLength = 0;
   dbx::SmallInt FPrecision = 0;
   dbx::SmallInt FScale;
   vcl::ByteView FData;
