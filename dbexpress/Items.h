@@ -45,6 +45,10 @@ struct TSQLParamZEL {
   /// What the host last gave as its type; an output comes back in that form.
   dbx::Word FLogicalType = dbx::fldUNKNOWN;
   vcl::Variant FValue = vcl::Null;
+  /// The host set it, NULL or not. A statement takes a value for each of its placeholders.
+  bool FGiven = false;
+  /// The catalogue says it is an output or a return value, which takes no value.
+  bool FOutputOnly = false;
 
   /// Takes a value of `FLogicalType`; false for a type that the driver doesn't map. Raises `EConvertError`
   /// when the buffer holds no such value.

@@ -165,7 +165,16 @@ TEST_F(DriverCommand, NeedsAParameterForEachPlaceholder) {
   ASSERT_EQ(Set(1, fldINT32, 1), kSuccess);
   ASSERT_EQ(Set(2, fldINT32, 2), kSuccess);
   EXPECT_RAISES(Execute(), std::runtime_error, ": 1, values given: 2");
-  EXPECT_THAT(Query("select count(*) from t"), ElementsAre("0"));
+
+  // One that the host never set is no NULL.
+  Prepare("insert into t values (?, ?)", 2);
+  ASSERT_EQ(Set(2, fldINT32, 2), kSuccess);
+  EXPECT_RAISES(Execute(), std::runtime_error, "256: Parameter 1 of 2 has no value");
+  ASSERT_EQ(Set(1, fldINT32, 1, ParamType::Unknown), kSuccess);
+  EXPECT_RAISES(Execute(), std::runtime_error, "256: Parameter 1 of 2 has no value");
+  ASSERT_EQ(SetNull(1, fldINT32), kSuccess);
+  Execute();
+  EXPECT_THAT(Query("select a, b from t"), ElementsAre("null|2"));
 }
 
 TEST_F(DriverCommand, ReportsFailuresWithTheServersMessage) {

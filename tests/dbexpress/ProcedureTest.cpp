@@ -46,6 +46,7 @@ TEST_F(DriverProcedure, ACallWrittenByTheHostTakesItsInputsAndNamesNoOutput) {
   Query("create table log(a integer)");
   Query("create procedure p(out o integer, in i integer) begin insert into log values(i); set o = 1; end");
   Prepare("call p(?, ?)", 2);
+  SetNull(1, fldINT32, ParamType::Output);
   Set(2, fldINT32, 5);
   Execute();
   EXPECT_RAISES(Get<Integer>(1), std::runtime_error, "Host variable \"?\" not found");
