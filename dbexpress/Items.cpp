@@ -49,8 +49,10 @@ LongWord LengthOf(FieldType type, const TVeluneFieldAttributes& attributes) {
   }
 }
 
+/// No bytes are an empty value, as x'' is, and not NULL.
 vcl::Variant BytesAt(const void* buffer, LongWord length) {
-  return TVeluneSQL::StrToVarByte({static_cast<const std::byte*>(buffer), length});
+  const auto* bytes = static_cast<const std::byte*>(buffer);
+  return vcl::TBytes(bytes, bytes + length);
 }
 
 template <class T>

@@ -177,6 +177,17 @@ TEST_F(DriverCommand, NeedsAParameterForEachPlaceholder) {
   EXPECT_THAT(Query("select a, b from t"), ElementsAre("null|2"));
 }
 
+TEST_F(DriverCommand, AnEmptyByteStringStaysAnEmptyValue) {
+  Query("create table t(v varbinary(5) null, f binary(2) null, b long binary null)");
+  Prepare("insert into t values(?, ?, ?)", 3);
+  ASSERT_EQ(SetBytes(1, fldVARBYTES, 0, ""), kSuccess);
+  ASSERT_EQ(SetBytes(2, fldBYTES, 0, ""), kSuccess);
+  ASSERT_EQ(SetBytes(3, fldBLOB, fldstBINARY, ""), kSuccess);
+  Execute();
+  EXPECT_THAT(Query("select length(v), length(b) from t"), ElementsAre("0|0"));
+  EXPECT_THAT(Query("select count(*) from t where f is not null"), ElementsAre("1"));
+}
+
 TEST_F(DriverCommand, ReportsFailuresWithTheServersMessage) {
   Query("create table t(id integer primary key)");
   Prepare("insert into t values(1)", 0);
