@@ -24,6 +24,7 @@ TEST_F(DriverCommand, CarriesEveryMappedTypeInAndOut) {
   } cases[] = {
       {"varchar(10)", [&] { return Set(1, fldZSTRING, "caf\xE9 \x80"); }, "caf\xE9 \x80", fldZSTRING},
       {"smallint", [&] { return Set(1, fldINT16, SmallInt{-32768}); }, "-32768", fldINT32},
+      {"unsigned smallint", [&] { return Set(1, fldUINT16, Word{65535}); }, "65535", fldINT32},
       {"integer", [&] { return Set(1, fldINT32, 2147483647); }, "2147483647", fldINT32},
       {"bigint", [&] { return Set(1, fldINT64, std::int64_t{-7}); }, "-7", fldINT32},
       {"double", [&] { return Set(1, fldFLOAT, -2.5); }, "-2.5", fldFLOAT},
@@ -81,8 +82,12 @@ TEST_F(DriverCommand, Keeps64BitValuesExactOrRefusesThem) {
     Set(1, fldINT64, value);
     EXPECT_RAISES(Execute(), std::runtime_error, "to unsigned int");
   }
-  EXPECT_THAT(Query("select cast(n as varchar(20)) from u"), ElementsAre("2147483647", "4294967295"));
-  EXPECT_THAT(Query("select n from u where n < 4294967295"), ElementsAre("2147483647"));
+  // In the type that the metadata gives for its parameters.
+  ASSERT_EQ(Set(1, fldUINT32, LongWord{4'294'967'294}), kSuccess);
+  Execute();
+  EXPECT_THAT(Query("select cast(n as varchar(20)) from u"),
+              ElementsAre("2147483647", "4294967295", "4294967294"));
+  EXPECT_THAT(Query("select n from u where n < 4294967294"), ElementsAre("2147483647"));
   EXPECT_RAISES(Query("select n from u"), std::runtime_error, "256: The value 4294967295 of column \"n\"");
 }
 
