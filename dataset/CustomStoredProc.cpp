@@ -14,7 +14,7 @@ constexpr TVeluneParamDataType kDomainTypes[] = {
     /*  5 */ vtFloat,   vtDate,    vtString,  vtString,   vtString,
     /* 10 */ vtMemo,    vtBinary,  vtBlob,    vtDateTime, vtTime,
     /* 15 */ vtUnknown, vtUnknown, vtUnknown, vtUnknown,  vtInteger,
-    /* 20 */ vtInt64,   vtInteger, vtInteger, vtInt64,    vtBoolean,
+    /* 20 */ vtInt64,   vtInt64,   vtInteger, vtInt64,    vtBoolean,
     /* 25 */ vtUnknown, vtUnknown, vtFloat,   vtBinary,   vtUnknown,
     /* 30 */ vtBoolean, vtUnknown, vtString,  vtString,   vtString,
     /* 35 */ vtString,  vtMemo,

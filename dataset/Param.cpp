@@ -56,8 +56,8 @@ void TVeluneParam::Clear() {
 vcl::Variant TVeluneParam::GetAsVariant() const {
   if (FNull) return vcl::Null;
   if (!IsBinary()) return FValue;
-  vcl::TBytes bytes = BinaryValue();
-  return bytes.empty() ? vcl::Variant(vcl::Null) : std::move(bytes);
+  // No bytes are an empty value, which the server keeps as x'' and not as NULL.
+  return BinaryValue();
 }
 
 void TVeluneParam::SetAsVariant(const vcl::Variant& value) {

@@ -55,7 +55,7 @@ class TVeluneParam : public vcl::TPersistent {
   /// Makes it null; its type and `Bound` stay.
   void Clear();
 
-  /// Null for a null parameter, and for a binary or blob one without bytes.
+  /// Null for a null parameter; a binary or blob one gives its bytes, also when there are none.
   vcl::Variant GetAsVariant() const;
   /// Only a parameter without a type takes the value's; an unsigned 64-bit value takes `vtInt64`. When no
   /// type fits the value (Null among them), the parameter is cleared instead: null, and holding 0.

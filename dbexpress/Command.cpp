@@ -65,17 +65,20 @@ SQLResult TSQLCommandZEL::setParameter(Word number, Word, ParamType direction, W
   if (!param) return kOutOfRange;
   return FErrors.Guard([&] {
     param->FLogicalType = logicalType;
+    SQLResult result = kSuccess;
     if (isNull) {
       param->FValue = vcl::Null;
-      return kSuccess;
+    } else {
+      try {
+        if (!param->CopyFromBuffer(buffer, length, subType)) result = kUnmappedType;
+      } catch (const vcl::EConvertError&) {
+        // The buffer of an output need not hold a value yet.
+        if (direction != ParamType::Output && direction != ParamType::Result) throw;
+      }
     }
-    try {
-      return param->CopyFromBuffer(buffer, length, subType) ? kSuccess : kUnmappedType;
-    } catch (const vcl::EConvertError&) {
-      // The buffer of an output need not hold a value yet.
-      if (direction != ParamType::Output && direction != ParamType::Result) throw;
-      return kSuccess;
-    }
+    // A value that the parameter did not take leaves it as it was.
+    if (result == kSuccess) param->FGiven = true;
+    return result;
   });
 }
 
@@ -137,11 +140,14 @@ SQLResult TSQLCommandZEL::BuildCall(const char* procedure, std::string& text) {
   SQLResult result = kSuccess;
   for (Word number = 1; (result = rows->next()) == kSuccess; ++number) {
     const std::string name = ReadText(*rows, kParamNameColumn);
-    if (TSQLParamZEL* param = FindParam(number); param && !name.empty()) param->FName = name;
-
     ParamType type = ParamType::Unknown;
     Flag blank = kFalse;
     rows->getLong(kParamTypeColumn, &type, blank);
+    if (TSQLParamZEL* param = FindParam(number)) {
+      if (!name.empty()) param->FName = name;
+      param->FOutputOnly = type == ParamType::Output || type == ParamType::Result;
+    }
+
     hasResult |= type == ParamType::Result;
     FHasOutput |= type == ParamType::Output || type == ParamType::InputOutput;
     if (type != ParamType::Unknown && type != ParamType::Result) ZelConcateField(list, ",", "?");
@@ -163,10 +169,16 @@ bool TSQLCommandZEL::ReturnsCursor() const {
   return FSQL.GetFieldCount() > 0 || (FSQL.GetResumable() && !FHasOutput);
 }
 
+/// Refuses a placeholder that the host never set, which would otherwise be sent as NULL without a word.
 vcl::TVarArray TSQLCommandZEL::BuildParamValues() const {
   vcl::TVarArray values;
   values.reserve(FParams.size());
-  for (const TSQLParamZEL& param : FParams) values.push_back(param.FValue);
+  for (const TSQLParamZEL& param : FParams) {
+    if (!param.FGiven && !param.FOutputOnly)
+      throw EAsaException(vcl::Format("Parameter %d of %d has no value: set each one, if need be to NULL",
+                                      {values.size() + 1, FParams.size()}));
+    values.push_back(param.FValue);
+  }
   return values;
 }
 

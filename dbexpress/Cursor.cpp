@@ -73,7 +73,7 @@ SQLResult TSQLCursorZEL::getColumnType(Word number, Word& type, Word& subType) n
 }
 
 SQLResult TSQLCursorZEL::getColumnLength(Word number, LongWord& length) noexcept {
-  return Describe(number, [&](Column column) { length = static_cast<LongWord>(column.FData.size()); });
+  return Describe(number, [&](Column column) { length = column.FLength; });
 }
 
 SQLResult TSQLCursorZEL::getColumnPrecision(Word number, SmallInt& precision) noexcept {

@@ -10,6 +10,17 @@
 
 namespace kestrune {
 
+/// How a host sees a column: its type, and the room that the getter of that type fills. The cursor and the
+/// metadata on columns both answer with it, so that a host may size its buffers by either.
+struct THostField {
+  dbx::FieldType Type = dbx::fldUNKNOWN;
+  dbx::FieldSubType SubType = dbx::fldstNONE;
+  dbx::LongWord Length = 0;
+  dbx::SmallInt Precision = 0;
+};
+
+THostField HostFieldOf(const TVeluneFieldAttributes& attributes);
+
 /// A result column as a host sees it. It reads the statement's current row in place, so it is good until that
 /// cursor is closed or resumed.
 struct TSQLColumnZEL {
@@ -21,6 +32,7 @@ struct TSQLColumnZEL {
   TVeluneFieldTypes FFieldType;
   dbx::FieldType FDbxType = dbx::fldUNKNOWN;
   dbx::FieldSubType FDbxSubType = dbx::fldstNONE;
+  dbx::LongWord FLength = 0;
   dbx::SmallInt FPrecision = 0;
   dbx::SmallInt FScale;
   vcl::ByteView FData;
@@ -33,6 +45,10 @@ struct TSQLParamZEL {
   /// What the host last gave as its type; an output comes back in that form.
   dbx::Word FLogicalType = dbx::fldUNKNOWN;
   vcl::Variant FValue = vcl::Null;
+  /// The host set it, NULL or not. A statement takes a value for each of its placeholders.
+  bool FGiven = false;
+  /// The catalogue says it is an output or a return value, which takes no value.
+  bool FOutputOnly = false;
 
   /// Takes a value of `FLogicalType`; false for a type that the driver doesn't map. Raises `EConvertError`
   /// when the buffer holds no such value.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dbexpress/HostValues.h"
+#include "dbexpress/Items.h"
 
 namespace kestrune {
 namespace {
@@ -12,6 +13,15 @@ using Column = const TMetaDataColumn&;
 using Source = TMetaDataColumn::Source;
 
 constexpr win::AnsiView kNullText = "<NULL>";
+
+Integer PartOf(const THostField& field, Source part) {
+  switch (part) {
+    case Source::ColumnType: return field.Type;
+    case Source::ColumnSubType: return field.SubType;
+    case Source::ColumnLength: return static_cast<Integer>(field.Length);
+    default: return field.Precision;
+  }
+}
 
 }  // namespace
 
@@ -119,10 +129,29 @@ SQLResult TSQLMetaDataCursorZEL::ReadDomainType(Word number, FieldType& type, Fl
   return result;
 }
 
+/// The row's column as the cursor of a query on it shows it.
+SQLResult TSQLMetaDataCursorZEL::ReadHostField(THostField& field, Flag& blank) {
+  Integer numbers[3] = {};
+  for (Integer* number = numbers; const Word at : {kDomainColumn, kWidthColumn, kScaleColumn})
+    if (const SQLResult result = Relay(FCursor->getLong(at, number++, blank))) return result;
+  field = HostFieldOf(ColumnOfDomain(numbers[0], numbers[1], numbers[2]));
+  blank = kFalse;
+  return kSuccess;
+}
+
 SQLResult TSQLMetaDataCursorZEL::getLong(Word number, void* value, Flag& blank) noexcept {
   return WithColumn(number, [&](Column column) {
     FieldType type = fldUNKNOWN;
     switch (column.From) {
+      case Source::ColumnType:
+      case Source::ColumnSubType:
+      case Source::ColumnLength:
+      case Source::ColumnPrecision: {
+        THostField field;
+        if (const SQLResult result = ReadHostField(field, blank)) return result;
+        WriteHost(value, PartOf(field, column.From));
+        return kSuccess;
+      }
       case Source::Query: return Relay(FCursor->getLong(number, value, blank));
       case Source::WidthOfDomain:
         if (const SQLResult result = ReadDomainType(kDomainColumn, type, blank)) return result;

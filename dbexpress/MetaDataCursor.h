@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dbexpress/Items.h"
 #include "dbexpress/MetaDataLayouts.h"
 #include "dbexpress/Object.h"
 
@@ -70,6 +71,7 @@ class TSQLMetaDataCursorZEL final : public TInterfacedObject<TSQLMetaDataCursorZ
   SQLResult Refuse(Word number) noexcept;
   SQLResult Relay(SQLResult result);
   SQLResult ReadDomainType(Word number, dbx::FieldType& type, Flag& blank);
+  SQLResult ReadHostField(THostField& field, Flag& blank);
 
   dbx::Ref<dbx::ISQLCommand> FCommand;
   dbx::Ref<dbx::ISQLCursor> FCursor;  ///< After its command, so that it is released first.

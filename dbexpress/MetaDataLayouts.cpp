@@ -1,5 +1,10 @@
 #include "dbexpress/MetaDataLayouts.h"
 
+#include <algorithm>
+
+#include "asa/ColumnTypes.h"
+#include "platform/esql/Codes.h"
+
 namespace kestrune {
 namespace {
 
@@ -35,11 +40,11 @@ constexpr TMetaDataColumn kColumnsAnswer[] = {
     {"COLUMN_NAME", fldZSTRING},
     {"COLUMN_POSITION", fldINT32},
     {"COLUMN_TYPE", fldINT32},
-    {"COLUMN_DATATYPE", fldINT32, Source::TypeOfDomain},
+    {"COLUMN_DATATYPE", fldINT32, Source::ColumnType},
     {"COLUMN_TYPENAME", fldZSTRING},
-    {"COLUMN_SUBTYPE", fldINT32},
-    {"COLUMN_LENGTH", fldINT32},
-    {"COLUMN_PRECISION", fldINT32, Source::WidthOfDomain},
+    {"COLUMN_SUBTYPE", fldINT32, Source::ColumnSubType},
+    {"COLUMN_LENGTH", fldINT32, Source::ColumnLength},
+    {"COLUMN_PRECISION", fldINT32, Source::ColumnPrecision},
     {"COLUMN_SCALE", fldINT32},
     {"COLUMN_NULLABLE", fldINT32},
 };
@@ -83,6 +88,24 @@ constexpr FieldType kDomainTypes[] = {
     fldINT64,   fldUINT32,  fldUINT16,  fldUINT64,    fldBOOL,     // 20
     fldUNKNOWN, fldUNKNOWN, fldFLOAT,   fldVARBYTES,  fldUNKNOWN,  // 25
 };
+
+namespace Type = esql::Type;
+
+/// The library's type of each domain, for those that a column can have.
+// clang-format off
+constexpr std::int16_t kDomainCodes[] = {
+    /*  0 */ Type::None,        Type::SmallInt,    Type::Int,              Type::Decimal,        Type::Float,
+    /*  5 */ Type::Double,      Type::Date,        Type::Char,             Type::Char,           Type::VarChar,
+    /* 10 */ Type::LongVarChar, Type::Binary,      Type::LongBinary,       Type::Timestamp,      Type::Time,
+    /* 15 */ Type::None,        Type::None,        Type::None,             Type::None,           Type::TinyInt,
+    /* 20 */ Type::BigInt,      Type::UnsignedInt, Type::UnsignedSmallInt, Type::UnsignedBigInt, Type::Bit,
+    /* 25 */ Type::None,        Type::None,        Type::Decimal,          Type::Binary,         Type::None,
+    /* 30 */ Type::None,        Type::None,        Type::None,             Type::NChar,          Type::None,
+    /* 35 */ Type::NVarChar,    Type::LongNVarChar,
+};
+// clang-format on
+
+constexpr int kMaxUtf8BytesPerChar = 4;
 
 }  // namespace
 
@@ -131,6 +154,18 @@ const TMetaDataLayout kIndicesLayout{
 
 FieldType TypeOfDomain(Integer domain) {
   return domain >= 0 && domain < std::ssize(kDomainTypes) ? kDomainTypes[domain] : fldUNKNOWN;
+}
+
+TVeluneFieldAttributes ColumnOfDomain(Integer domain, Integer width, Integer scale) {
+  esql::Tsqlvar entry{};
+  entry.sqltype =
+      domain >= 0 && domain < std::ssize(kDomainCodes) ? kDomainCodes[domain] : std::int16_t{Type::None};
+  // As a describe gives the length: a decimal's precision and scale in one, a Unicode text's in bytes.
+  Integer length = width;
+  if (entry.sqltype == Type::Decimal) length = (width & 0xFF) | (scale & 0xFF) << 8;
+  if (entry.sqltype == Type::NChar || entry.sqltype == Type::NVarChar) length = width * kMaxUtf8BytesPerChar;
+  entry.sqllen = static_cast<std::int16_t>(std::clamp<Integer>(length, 0, esql::kMaxEntryLength));
+  return AttributesOf(entry, 0);
 }
 
 }  // namespace kestrune

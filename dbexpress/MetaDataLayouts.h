@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/FieldDefs.h"
 #include "platform/dbx/Codes.h"
 #include "platform/windows/CodePage.h"
 
@@ -19,6 +20,11 @@ struct TMetaDataColumn {
     WidthOfDomain,  ///< The query's value where the row's domain is text or bytes, else 0.
     TypeOfDomain,   ///< The field type of the query's domain number.
     RecNo,
+    // What the cursor of a query on a column shows of it, from the row's domain, width and scale.
+    ColumnType,
+    ColumnSubType,
+    ColumnLength,
+    ColumnPrecision,
   };
 
   win::AnsiView Name;
@@ -41,9 +47,14 @@ extern const TMetaDataLayout kColumnsLayout;
 extern const TMetaDataLayout kProcedureParamsLayout;
 extern const TMetaDataLayout kIndicesLayout;
 
-/// Where the queries of columns and of parameters have the domain number.
+/// Where the queries of columns and of parameters have the domain number, the width and the scale.
 inline constexpr dbx::Word kDomainColumn = 8;
+inline constexpr dbx::Word kWidthColumn = 11;
+inline constexpr dbx::Word kScaleColumn = 13;
 
+/// As a parameter's type: it keeps the width and the sign of an integer.
 dbx::FieldType TypeOfDomain(dbx::Integer domain);
+/// A column of the domain as the server describes it to a query.
+TVeluneFieldAttributes ColumnOfDomain(dbx::Integer domain, dbx::Integer width, dbx::Integer scale);
 
 }  // namespace kestrune

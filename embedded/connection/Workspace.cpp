@@ -178,9 +178,19 @@ std::span<const Value> Workspace::ReadInputs(const Prepared& prepared, esql::Tsq
   // A value too few would be NULL and one too many would go nowhere, and neither is what the caller meant.
   const std::size_t needed = prepared.text.GetHostVariables().size();
   const std::size_t given = inputs ? inputs->UsedEntries().size() : 0;
-  if (given != needed)
-    throw Error(Code::BadDescriptor, "Host variables of the statement: " + std::to_string(needed) +
-                                         ", values given: " + std::to_string(given));
+  if (given != needed) {
+    // An output-only argument has its entry but takes no value, so the caller counts neither.
+    std::vector<Input> described(needed);
+    Results none;
+    prepared.statement->DescribeInputs(NewExecution(none), described);
+    const auto valuesAmong = [&](std::size_t entries) {
+      return std::ranges::count_if(std::span(described).first(std::min(entries, needed)), &Input::in) +
+             static_cast<std::ptrdiff_t>(entries > needed ? entries - needed : 0);
+    };
+    throw Error(Code::BadDescriptor,
+                "Host variables of the statement: " + std::to_string(valuesAmong(needed)) +
+                    ", values given: " + std::to_string(valuesAmong(given)));
+  }
   const std::span<esql::Tsqlvar> entries = EntriesOf(inputs, needed);
   if (FInputs.size() < entries.size()) {
     FInputBuffers.resize(entries.size());

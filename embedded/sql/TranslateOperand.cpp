@@ -126,9 +126,12 @@ DataType Translator::Cast(Scope& scope) {
   const DataType type = DataType::Parse(SourceOf(FReader.TakeUntil("")));
   FReader.Expect(")");
 
-  // To SQLite, the names of these types all mean some number.
+  // To SQLite, the names of these types all mean some number. A Unicode text of a length is converted here
+  // too, where its characters are counted: a host has room for four bytes a character, so a text of too many
+  // short ones would arrive whole.
+  const bool unicodeOfLength = type.Is(Family::UnicodeText) && type.length > 0;
   if (type.Is(Family::Moment) || type.Is(Family::Bytes) || type.domain == Domain::Decimal ||
-      type.domain == Domain::Bit) {
+      type.domain == Domain::Bit || unicodeOfLength) {
     FRewriter.Replace(first, kConvertFunction);
     FRewriter.Erase({as, Position() - 2});
     FRewriter.Replace(as, ConversionArguments({"", type}));

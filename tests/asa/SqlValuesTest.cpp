@@ -264,6 +264,10 @@ TEST_F(SqlValues, ValuesGoToTheInputsInOrderAndStayBoundWhileTheirTypesStay) {
 TEST_F(SqlValues, AValueTooFewOrTooManyFailsTheStatementAndChangesNothing) {
   db.Run("create table t(a integer not null, b integer)");
   db.Run("create procedure twice(in i integer) begin insert into t values (i, i); end");
+  // The caller gives no value for an output-only argument, and counts none.
+  db.Run(
+      "create procedure framed(out a integer, in i integer, out b integer) begin insert into t values (i, "
+      "i); end");
   struct Case {
     const char* text;
     vcl::TVarArray values;
@@ -273,6 +277,8 @@ TEST_F(SqlValues, AValueTooFewOrTooManyFailsTheStatementAndChangesNothing) {
       {"insert into t values (?, ?)", {1}, 2},
       {"insert into t(a) values (?)", {1, 2, 3}, 1},
       {"call twice(?)", {}, 1},
+      {"call framed(?, ?, ?)", {1, 2}, 1},
+      {"call framed(?, ?, ?)", {}, 1},
   };
   for (const auto& [text, values, placeholders] : cases) {
     EXPECT_FALSE(sql.Execute(text, values)) << text;

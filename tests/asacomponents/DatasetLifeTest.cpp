@@ -54,6 +54,15 @@ TEST_F(DatasetLife, LargeIntegersAndBytesReachTheServerExactly) {
   }
 }
 
+TEST_F(DatasetLife, AnEmptyByteStringIsStoredAsAnEmptyValue) {
+  db.Run("create table e(id integer, v varbinary(4) null, b long binary null)");
+  ds.GetSQL().SetText("insert into e values (1, :v, :b)");
+  ds.ParamByName("v").SetAsBlob({});
+  ds.ParamByName("b").SetAsBinary("");
+  ds.ExecSQL();
+  EXPECT_EQ(db.Value("select length(v) || ',' || length(b) from e").ToString(), "0,0");
+}
+
 TEST_F(DatasetLife, TheSessionIsHeldJustWhileItIsNeeded) {
   session->SetKeepConnection(false);
   ds.GetSQL().SetText("update items set qty = qty + 1");

@@ -154,7 +154,7 @@ TEST_F(StoredProc, ReturnsOutputsOfEveryTypeAndNull) {
       {"smallint", vtInteger, -7},
       {"integer", vtInteger, 70'000},
       {"bigint", vtInt64, (1LL << 53) + 1},
-      {"unsigned int", vtInteger, 4'294'967'295LL},
+      {"unsigned int", vtInt64, 4'294'967'295LL},
       {"double", vtFloat, 0.1},
       {"numeric(10,2)", vtFloat, 12.25},
       {"bit", vtBoolean, true},
@@ -183,6 +183,25 @@ TEST_F(StoredProc, ReturnsOutputsOfEveryTypeAndNull) {
     }
   }
   EXPECT_EQ(Runs(), 3 * number);
+}
+
+TEST_F(StoredProc, AnUnsignedIntegerAboveTheSignedRangeIsCalledSavedAndLoadedExactly) {
+  Database.Run("create table kept(u unsigned int)");
+  Create("procedure", "keep", "(in u unsigned int)", "insert into kept values (u);");
+  Proc.Prepare();
+  TVeluneParam& u = Proc.ParamByName("u");
+  EXPECT_EQ(u.GetDataType(), vtInt64);
+  u.SetText("4294967295");  // as the parameter editor sets it
+  EXPECT_EQ(u.GetAsLargeInt(), 4'294'967'295);
+  Proc.ExecProc();
+  EXPECT_EQ(Database.Value("select u from kept").ToInt64(), 4'294'967'295);
+
+  vcl::TMemoryStream stream;
+  Proc.GetParams().WriteBinaryData(stream);
+  TVeluneParams loaded;
+  stream.SetPosition(0);
+  loaded.ReadBinaryData(stream);
+  EXPECT_EQ(loaded.ParamByName("u").GetAsLargeInt(), 4'294'967'295);
 }
 
 TEST_F(StoredProc, AnOutputArrivesWholeOrTheCallRaises) {

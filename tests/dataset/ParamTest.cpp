@@ -141,7 +141,7 @@ TEST(Param, TakesListsAndStreamsAndGivesTheBytesThatItHolds) {
   param.LoadFromStream(stream, vtBlob);
   EXPECT_EQ(param.GetValue(), Variant(Bytes({1, 0, 2})));
   param.SetAsBlob({});
-  EXPECT_TRUE(param.GetValue().IsNull());
+  EXPECT_EQ(param.GetValue(), Variant(vcl::TBytes{}));
   param.SetAsInteger(258);
   EXPECT_EQ(param.GetAsBlob(), Bytes({2, 1, 0, 0}));
 }

@@ -24,6 +24,7 @@ TEST_F(DriverCommand, CarriesEveryMappedTypeInAndOut) {
   } cases[] = {
       {"varchar(10)", [&] { return Set(1, fldZSTRING, "caf\xE9 \x80"); }, "caf\xE9 \x80", fldZSTRING},
       {"smallint", [&] { return Set(1, fldINT16, SmallInt{-32768}); }, "-32768", fldINT32},
+      {"unsigned smallint", [&] { return Set(1, fldUINT16, Word{65535}); }, "65535", fldINT32},
       {"integer", [&] { return Set(1, fldINT32, 2147483647); }, "2147483647", fldINT32},
       {"bigint", [&] { return Set(1, fldINT64, std::int64_t{-7}); }, "-7", fldINT32},
       {"double", [&] { return Set(1, fldFLOAT, -2.5); }, "-2.5", fldFLOAT},
@@ -81,8 +82,12 @@ TEST_F(DriverCommand, Keeps64BitValuesExactOrRefusesThem) {
     Set(1, fldINT64, value);
     EXPECT_RAISES(Execute(), std::runtime_error, "to unsigned int");
   }
-  EXPECT_THAT(Query("select cast(n as varchar(20)) from u"), ElementsAre("2147483647", "4294967295"));
-  EXPECT_THAT(Query("select n from u where n < 4294967295"), ElementsAre("2147483647"));
+  // In the type that the metadata gives for its parameters.
+  ASSERT_EQ(Set(1, fldUINT32, LongWord{4'294'967'294}), kSuccess);
+  Execute();
+  EXPECT_THAT(Query("select cast(n as varchar(20)) from u"),
+              ElementsAre("2147483647", "4294967295", "4294967294"));
+  EXPECT_THAT(Query("select n from u where n < 4294967294"), ElementsAre("2147483647"));
   EXPECT_RAISES(Query("select n from u"), std::runtime_error, "256: The value 4294967295 of column \"n\"");
 }
 
@@ -165,7 +170,27 @@ TEST_F(DriverCommand, NeedsAParameterForEachPlaceholder) {
   ASSERT_EQ(Set(1, fldINT32, 1), kSuccess);
   ASSERT_EQ(Set(2, fldINT32, 2), kSuccess);
   EXPECT_RAISES(Execute(), std::runtime_error, ": 1, values given: 2");
-  EXPECT_THAT(Query("select count(*) from t"), ElementsAre("0"));
+
+  // One that the host never set is no NULL.
+  Prepare("insert into t values (?, ?)", 2);
+  ASSERT_EQ(Set(2, fldINT32, 2), kSuccess);
+  EXPECT_RAISES(Execute(), std::runtime_error, "256: Parameter 1 of 2 has no value");
+  ASSERT_EQ(Set(1, fldINT32, 1, ParamType::Unknown), kSuccess);
+  EXPECT_RAISES(Execute(), std::runtime_error, "256: Parameter 1 of 2 has no value");
+  ASSERT_EQ(SetNull(1, fldINT32), kSuccess);
+  Execute();
+  EXPECT_THAT(Query("select a, b from t"), ElementsAre("null|2"));
+}
+
+TEST_F(DriverCommand, AnEmptyByteStringStaysAnEmptyValue) {
+  Query("create table t(v varbinary(5) null, f binary(2) null, b long binary null)");
+  Prepare("insert into t values(?, ?, ?)", 3);
+  ASSERT_EQ(SetBytes(1, fldVARBYTES, 0, ""), kSuccess);
+  ASSERT_EQ(SetBytes(2, fldBYTES, 0, ""), kSuccess);
+  ASSERT_EQ(SetBytes(3, fldBLOB, fldstBINARY, ""), kSuccess);
+  Execute();
+  EXPECT_THAT(Query("select length(v), length(b) from t"), ElementsAre("0|0"));
+  EXPECT_THAT(Query("select count(*) from t where f is not null"), ElementsAre("1"));
 }
 
 TEST_F(DriverCommand, ReportsFailuresWithTheServersMessage) {

@@ -38,7 +38,46 @@ TEST_F(DriverMetaData, ListsColumnsWithTheirTypes) {
   EXPECT_THAT(Rows(metaData->getColumns("dba.orders", nullptr, 0, cursor.Out()), {5, 6, 8, 10, 12, 13, 14}),
               ElementsAre("id|1|6|0|0|0|0", "item|2|1|0|20|0|0", "price|3|7|0|0|2|1", "note|4|3|22|0|0|1"));
   EXPECT_THAT(Rows(metaData->getColumns("orders", "item", 0, cursor.Out())),
-              ElementsAre("1|<NULL>|dba|orders|item|2|8|1|varchar|0|20|20|0|0"));
+              ElementsAre("1|<NULL>|dba|orders|item|2|8|1|varchar|0|21|20|0|0"));
+}
+
+/// A host may size its buffers by either.
+TEST_F(DriverMetaData, DescribesEachColumnAsTheCursorOfAQueryOnItDoes) {
+  const std::vector<std::string> types = {
+      "bit",           "tinyint",       "smallint",     "unsigned smallint",
+      "integer",       "unsigned int",  "bigint",       "unsigned bigint",
+      "numeric(9,2)",  "money",         "float",        "double",
+      "date",          "time",          "timestamp",    "char(5)",
+      "varchar(20)",   "varchar(9000)", "long varchar", "nchar(3)",
+      "nvarchar(4)",   "long nvarchar", "binary(5)",    "varbinary(6)",
+      "binary(32765)", "long binary",
+  };
+  std::string columns;
+  for (std::size_t i = 0; i < types.size(); ++i)
+    columns += (i ? ", c" : "c") + std::to_string(i) + " " + types[i];
+  Query("create table every(" + columns + ")");
+
+  // Each as "declared type|field type|subtype|length|precision".
+  Lines fromCursor;
+  ASSERT_EQ(command->executeImmediate("select * from every", cursor.Out()), kUnmappedType);
+  for (Word number = 1; number <= types.size(); ++number) {
+    Word type = 0;
+    Word subType = 0;
+    LongWord length = 0;
+    SmallInt precision = 0;
+    cursor->getColumnType(number, type, subType);
+    cursor->getColumnLength(number, length);
+    cursor->getColumnPrecision(number, precision);
+    std::ostringstream row;
+    row << types[number - 1] << '|' << type << '|' << subType << '|' << length << '|' << precision;
+    fromCursor.push_back(row.str());
+  }
+  Lines fromMetaData = Rows(metaData->getColumns("every", nullptr, 0, cursor.Out()), {8, 10, 11, 12});
+  for (std::size_t i = 0; i < fromMetaData.size() && i < types.size(); ++i)
+    fromMetaData[i] = types[i] + "|" + fromMetaData[i];
+  EXPECT_EQ(fromMetaData, fromCursor);
+  EXPECT_THAT(fromCursor, testing::Contains("binary(5)|15|0|7|5"));
+  EXPECT_THAT(fromCursor, testing::Contains("unsigned int|6|0|4|0"));
 }
 
 TEST_F(DriverMetaData, TakesANameOnlyAsAValue) {

@@ -46,6 +46,7 @@ TEST_F(DriverProcedure, ACallWrittenByTheHostTakesItsInputsAndNamesNoOutput) {
   Query("create table log(a integer)");
   Query("create procedure p(out o integer, in i integer) begin insert into log values(i); set o = 1; end");
   Prepare("call p(?, ?)", 2);
+  SetNull(1, fldINT32, ParamType::Output);
   Set(2, fldINT32, 5);
   Execute();
   EXPECT_RAISES(Get<Integer>(1), std::runtime_error, "Host variable \"?\" not found");
@@ -82,6 +83,30 @@ TEST_F(DriverProcedure, OutputsComeInTheHostsFormAndStayInsideItsBuffer) {
   EXPECT_EQ(command->getParameter(10, 0, text, 4, isNull), kSuccess);
   EXPECT_EQ(isNull, 1);
   EXPECT_EQ(command->getParameter(11, 0, text, 4, isNull), kOutOfRange);
+}
+
+TEST_F(DriverProcedure, AnIntegerOutputFillsTheWidthOfTheTypeThatTheHostDeclared) {
+  Query("create function u(in a bigint) returns unsigned int begin return a; end");
+  PrepareCall("u", 2);
+  for (const LongWord value : {7U, 4'294'967'295U}) {
+    SetNull(1, fldUINT32, ParamType::Result);
+    Set(2, fldINT64, std::int64_t{value});
+    Execute();
+    EXPECT_EQ(Get<LongWord>(1), value);
+  }
+  const auto read = [&](Word type, std::int64_t value) {
+    SetNull(1, type, ParamType::Result);
+    Set(2, fldINT64, value);
+    Execute();
+    std::array<std::byte, 8> buffer{};
+    Integer isNull = 1;
+    const SQLResult result = command->getParameter(1, 0, buffer.data(), 4, isNull);
+    return std::pair(result, buffer[4] == std::byte{} && buffer[7] == std::byte{});
+  };
+  EXPECT_EQ(read(fldINT32, 7), std::pair(kSuccess, true));
+  EXPECT_EQ(read(fldINT32, 4'294'967'295), std::pair(kDriverError, true));
+  EXPECT_THAT(TakeError(*command), HasSubstr("4294967295 of parameter \"u\" does not fit"));
+  EXPECT_EQ(read(fldINT64, 7).first, kDriverError);  // needs 8 bytes
 }
 
 TEST_F(DriverProcedure, AnOutputWithoutAn8BitFormIsRefused) {

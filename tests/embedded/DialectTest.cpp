@@ -269,6 +269,16 @@ TEST_F(Dialect, ATableMadeFromAQueryHasItsTypes) {
   EXPECT_EQ(Select("select * from b"), Failed(Code::NotFound));
 }
 
+TEST_F(Dialect, ACastToUnicodeTextCountsItsCharacters) {
+  Given({"create table w(w nvarchar(2))", "insert into w values (char(955) || char(972))"});
+  EXPECT_EQ(Select("select cast(w as nchar(2)), cast(w as nvarchar(3)), cast(w as long nvarchar) from w"),
+            "\u03BB\u03CC,\u03BB\u03CC,\u03BB\u03CC");
+  for (const char* sql :
+       {"select cast(w as nchar(1)) from w", "select cast(w as nvarchar(1)) from w",
+        "select count(*) from w where cast(w as nchar(1)) = w", "select cast(12 as nchar(1))"})
+    EXPECT_EQ(Select(sql), Failed(Code::TooLong)) << sql;
+}
+
 TEST_F(Dialect, TablesMadeByOtherToolsKeepTheirDeclaredTypes) {
   ASSERT_EQ(
       PlainSqlite(
