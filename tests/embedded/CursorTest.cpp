@@ -1,3 +1,7 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <random>
 
 #include "tests/embedded/PlainSqlite.h"
@@ -186,6 +190,73 @@ TEST_F(LongCursor, AQueryThatFailsOnAFarRowFailsOnlyItsOwnFetches) {
     EXPECT_EQ(query->Row(700), Failed(Code::CursorState));
     EXPECT_THAT(client.GetMessage(), HasSubstr("overflow"));
   }
+}
+
+/// A result too large for the memory that a cursor keeps, with rows that tell whether a value has moved.
+class SpillingCursor : public Cursor {
+ protected:
+  static constexpr int kRows = 60'000;
+  static constexpr char kQuery[] =
+      "with recursive c(i) as (select 1 union all select i + 1 from c where i < 60000)"
+      " select i, 10 * i, 100 * i, cast(printf('%0150d', i) as varchar(150)) from c";
+
+  static std::string RowOf(int i) {
+    std::string padded = std::to_string(i);
+    padded.insert(0, 150 - padded.size(), '0');
+    return std::to_string(i) + "," + std::to_string(10 * i) + "," + std::to_string(100 * i) + "," + padded;
+  }
+
+  /// Points the temporary folder elsewhere for as long as it lives.
+  class TemporaryFolder {
+   public:
+    explicit TemporaryFolder(const std::string& path) {
+      if (const char* old = std::getenv("TMPDIR")) FOld = old;
+      setenv("TMPDIR", path.c_str(), 1);
+    }
+    ~TemporaryFolder() {
+      if (FOld)
+        setenv("TMPDIR", FOld->c_str(), 1);
+      else
+        unsetenv("TMPDIR");
+    }
+
+   private:
+    std::optional<std::string> FOld;
+  };
+};
+
+TEST_F(SpillingCursor, AMissingTemporaryFolderEndsTheReadingWithAnErrorAndKeepsTheRowsBefore) {
+  Statement query(client, kQuery);
+  ASSERT_EQ(query.Open({}, esql::CursorOption::ReadOnly), 0);
+  int read = 0;
+  {
+    const TemporaryFolder missing(PathOf("missing"));
+    while (query.Next() == RowOf(read + 1)) ++read;
+    EXPECT_EQ(client.sqlca.sqlcode, Code::FileError) << client.GetMessage();
+    EXPECT_THAT(client.GetMessage(), HasSubstr("temporary file"));
+    ASSERT_GT(read, 1000);
+    ASSERT_LT(read, kRows);
+    EXPECT_EQ(Select("select 1"), "1") << "the connection goes on";
+  }
+  EXPECT_EQ(query.Row(read + 1), Failed(Code::CursorState));
+  EXPECT_EQ(query.Row(1), RowOf(1));
+  EXPECT_EQ(query.Row(read), RowOf(read));
+  ASSERT_EQ(query.Open({}, esql::CursorOption::ReadOnly), 0);
+  EXPECT_EQ(query.Row(kRows), RowOf(kRows)) << "with the folder back";
+}
+
+TEST_F(SpillingCursor, ATemporaryFileThatAnEndedProcessLeftIsRemoved) {
+  namespace fs = std::filesystem;
+  fs::create_directory(PathOf("tmp"));
+  std::ofstream(PathOf("tmp/kestrune-rows-Ab3dEf")) << "left";
+  std::ofstream(PathOf("tmp/kestrune-other")) << "kept";
+  const TemporaryFolder folder(PathOf("tmp"));
+  Statement query(client, kQuery);
+  ASSERT_EQ(query.Open({}, esql::CursorOption::ReadOnly), 0);
+  EXPECT_EQ(query.Row(kRows), RowOf(kRows));
+  EXPECT_EQ(query.Row(1), RowOf(1)) << "back from the file";
+  EXPECT_FALSE(fs::exists(PathOf("tmp/kestrune-rows-Ab3dEf")));
+  EXPECT_TRUE(fs::exists(PathOf("tmp/kestrune-other")));
 }
 
 TEST_F(LongCursor, ARowThatIsFetchedAgainIsTheTablesLatest) {
