@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -6,6 +8,10 @@
 
 #include "tests/embedded/PlainSqlite.h"
 #include "tests/embedded/Statement.h"
+
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace test {
 namespace {
@@ -192,6 +198,23 @@ TEST_F(LongCursor, AQueryThatFailsOnAFarRowFailsOnlyItsOwnFetches) {
   }
 }
 
+TEST_F(LongCursor, AQueryThatFailsOnAFarRowGivesEveryRowBeforeItAndFailsTheFetchThatNeedsIt) {
+  Statement view(
+      client, "select case when id = 700 then abs(-9223372036854775807 - 1) else n end from u order by id");
+  for (const int block : {1, 25}) {
+    SCOPED_TRACE(std::to_string(block) + " rows a fetch");
+    ASSERT_EQ(view.Open({}, esql::CursorOption::ReadOnly), 0);
+    std::string rows;
+    for (std::string got; (got = view.Fetch(FetchOp::Relative, 1, block)), client.sqlca.sqlcode == 0;)
+      rows += (rows.empty() ? "" : ";") + got;
+    EXPECT_EQ(rows, Numbers(1, 699));
+    EXPECT_NE(client.sqlca.sqlcode, Code::CursorState) << "the query's own error comes first";
+    EXPECT_THAT(client.GetMessage(), HasSubstr("overflow"));
+    EXPECT_EQ(view.Fetch(FetchOp::Relative, 1, block), Failed(Code::CursorState));
+    EXPECT_EQ(view.Row(699), "699");
+  }
+}
+
 /// A result too large for the memory that a cursor keeps, with rows that tell whether a value has moved.
 class SpillingCursor : public Cursor {
  protected:
@@ -245,6 +268,17 @@ TEST_F(SpillingCursor, AMissingTemporaryFolderEndsTheReadingWithAnErrorAndKeepsT
   EXPECT_EQ(query.Row(kRows), RowOf(kRows)) << "with the folder back";
 }
 
+TEST_F(SpillingCursor, ACursorThatCannotMoveBackNeedsNoTemporaryFile) {
+  const TemporaryFolder missing(PathOf("missing"));
+  Statement query(client, kQuery);
+  ASSERT_EQ(query.Open({}, esql::CursorOption::ReadOnly | esql::CursorOption::NoScroll), 0);
+  for (int i = 1; i <= kRows; ++i) ASSERT_EQ(query.Next(), RowOf(i));
+  EXPECT_EQ(query.Next(), kNoRow);
+  EXPECT_EQ(query.Row(kRows - 5), RowOf(kRows - 5)) << "the latest rows are at hand";
+  EXPECT_EQ(query.Row(1), Failed(Code::CursorState));
+  EXPECT_THAT(client.GetMessage(), HasSubstr("forward"));
+}
+
 TEST_F(SpillingCursor, ATemporaryFileThatAnEndedProcessLeftIsRemoved) {
   namespace fs = std::filesystem;
   fs::create_directory(PathOf("tmp"));
@@ -257,6 +291,30 @@ TEST_F(SpillingCursor, ATemporaryFileThatAnEndedProcessLeftIsRemoved) {
   EXPECT_EQ(query.Row(1), RowOf(1)) << "back from the file";
   EXPECT_FALSE(fs::exists(PathOf("tmp/kestrune-rows-Ab3dEf")));
   EXPECT_TRUE(fs::exists(PathOf("tmp/kestrune-other")));
+}
+
+/// The bytes that this process has allocated and not yet freed.
+std::size_t HeapInUse() {
+#ifdef __SANITIZE_ADDRESS__
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
+
+TEST_F(Cursor, ReadingOnHoldsNoMoreMemoryForMoreRows) {
+  Statement query(
+      client, "with recursive c(i) as (select 1 union all select i + 1 from c where i < :n) select i from c");
+  const auto heldAfter = [&](int rows) {
+    EXPECT_EQ(query.Open({rows}, esql::CursorOption::ReadOnly), 0);
+    EXPECT_EQ(query.Row(rows), std::to_string(rows));
+    return static_cast<double>(HeapInUse());
+  };
+  heldAfter(1000);
+  const double fewer = heldAfter(1'000'000);
+  const double more = heldAfter(4'000'000);
+  EXPECT_LT(more - fewer, 256 << 10) << "bytes";
 }
 
 TEST_F(LongCursor, ARowThatIsFetchedAgainIsTheTablesLatest) {
