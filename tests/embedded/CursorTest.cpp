@@ -215,6 +215,26 @@ TEST_F(LongCursor, AQueryThatFailsOnAFarRowGivesEveryRowBeforeItAndFailsTheFetch
   }
 }
 
+TEST_F(LongCursor, TheWriteAheadLogShrinksBackOnceALongCursorHasClosed) {
+  Given({"create table pages(b long binary)"});
+  const auto log = [] { return std::filesystem::file_size(PathOf("test.db-wal")); };
+  constexpr std::uintmax_t kLargestIdleLog = 8 << 20;
+  Client other;
+  other.Open();
+  const auto commit = [&](const std::string& sql) {
+    ASSERT_EQ(other.Execute(sql), 0) << other.GetMessage();
+    ASSERT_EQ(other.Commit(), 0);
+  };
+  {
+    Statement query(client, "select n from u");
+    ASSERT_EQ(query.Open({}, esql::CursorOption::ReadOnly), 0);
+    for (int i = 0; i < 120; ++i) commit("insert into pages values (randomblob(100000))");
+    ASSERT_GT(log(), kLargestIdleLog) << "the open cursor keeps the log from being copied back";
+  }
+  for (int i = 0; i < 3; ++i) commit("delete from pages where rowid = " + std::to_string(i + 1));
+  EXPECT_LE(log(), kLargestIdleLog);
+}
+
 /// A result too large for the memory that a cursor keeps, with rows that tell whether a value has moved.
 class SpillingCursor : public Cursor {
  protected:
