@@ -1,9 +1,7 @@
 #include <malloc.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <random>
 
 #include "tests/embedded/PlainSqlite.h"
@@ -248,24 +246,6 @@ class SpillingCursor : public Cursor {
     padded.insert(0, 150 - padded.size(), '0');
     return std::to_string(i) + "," + std::to_string(10 * i) + "," + std::to_string(100 * i) + "," + padded;
   }
-
-  /// Points the temporary folder elsewhere for as long as it lives.
-  class TemporaryFolder {
-   public:
-    explicit TemporaryFolder(const std::string& path) {
-      if (const char* old = std::getenv("TMPDIR")) FOld = old;
-      setenv("TMPDIR", path.c_str(), 1);
-    }
-    ~TemporaryFolder() {
-      if (FOld)
-        setenv("TMPDIR", FOld->c_str(), 1);
-      else
-        unsetenv("TMPDIR");
-    }
-
-   private:
-    std::optional<std::string> FOld;
-  };
 };
 
 TEST_F(SpillingCursor, AMissingTemporaryFolderEndsTheReadingWithAnErrorAndKeepsTheRowsBefore) {
@@ -273,7 +253,7 @@ TEST_F(SpillingCursor, AMissingTemporaryFolderEndsTheReadingWithAnErrorAndKeepsT
   ASSERT_EQ(query.Open({}, esql::CursorOption::ReadOnly), 0);
   int read = 0;
   {
-    const TemporaryFolder missing(PathOf("missing"));
+    const ScopedVariable missing("TMPDIR", PathOf("missing"));
     while (query.Next() == RowOf(read + 1)) ++read;
     EXPECT_EQ(client.sqlca.sqlcode, Code::FileError) << client.GetMessage();
     EXPECT_THAT(client.GetMessage(), HasSubstr("temporary file"));
@@ -289,7 +269,7 @@ TEST_F(SpillingCursor, AMissingTemporaryFolderEndsTheReadingWithAnErrorAndKeepsT
 }
 
 TEST_F(SpillingCursor, ACursorThatCannotMoveBackNeedsNoTemporaryFile) {
-  const TemporaryFolder missing(PathOf("missing"));
+  const ScopedVariable missing("TMPDIR", PathOf("missing"));
   Statement query(client, kQuery);
   ASSERT_EQ(query.Open({}, esql::CursorOption::ReadOnly | esql::CursorOption::NoScroll), 0);
   for (int i = 1; i <= kRows; ++i) ASSERT_EQ(query.Next(), RowOf(i));
@@ -304,7 +284,7 @@ TEST_F(SpillingCursor, ATemporaryFileThatAnEndedProcessLeftIsRemoved) {
   fs::create_directory(PathOf("tmp"));
   std::ofstream(PathOf("tmp/kestrune-rows-Ab3dEf")) << "left";
   std::ofstream(PathOf("tmp/kestrune-other")) << "kept";
-  const TemporaryFolder folder(PathOf("tmp"));
+  const ScopedVariable folder("TMPDIR", PathOf("tmp"));
   Statement query(client, kQuery);
   ASSERT_EQ(query.Open({}, esql::CursorOption::ReadOnly), 0);
   EXPECT_EQ(query.Row(kRows), RowOf(kRows));
