@@ -8,7 +8,8 @@
 #include "tests/embedded/Statement.h"
 
 #ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/allocator_interface.h>
+/// The address sanitizer's own count, as it takes the place of the allocator.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace test {
