@@ -1,5 +1,5 @@
 /// Prints Kestrune's time on the embedded database over that of plain SQLite on the same file, each as the
-/// median of five, three figures of growth and two of memory.
+/// median of five, four figures of growth and two of memory.
 ///
 ///     bench [--rows N] [--benchmark_filter=NAME]
 
@@ -152,9 +152,20 @@ void Measure(const std::string& file, int rows) {
   AddFigure("dataset-memory-mb", [&] { return MegabytesOfScanAlone(file, "dataset"); });
   AddFigure("statement-memory-mb", [&] { return MegabytesOfScanAlone(file, "statement"); });
 
-  // Both tables are made afresh, each in a file of its own, when the figure is first measured.
+  // Both tables are made afresh, each in a file of its own, when a figure first needs them.
   std::optional<KestruneSide> smaller;
   std::optional<KestruneSide> larger;
+  const auto pathOf = [&](const char* name) { return std::string(fs::path(file).replace_filename(name)); };
+  const auto makeSized = [&] {
+    const auto make = [&](std::optional<KestruneSide>& side, const char* name, int count) {
+      std::ofstream(pathOf(name)).close();
+      Fill(side.emplace(pathOf(name)), count);
+    };
+    if (!larger) {
+      make(smaller, "smaller.db", rows);
+      make(larger, "larger.db", kGrowth * rows);
+    }
+  };
   const auto firstRows = [](KestruneSide& side) {
     return [&side] {
       Checksum sum;
@@ -163,16 +174,13 @@ void Measure(const std::string& file, int rows) {
     };
   };
   AddFigure("first-row-growth", [&] {
-    const auto make = [&](std::optional<KestruneSide>& side, const char* name, int count) {
-      const std::string path = fs::path(file).replace_filename(name);
-      std::ofstream(path).close();
-      Fill(side.emplace(path), count);
-    };
-    if (!larger) {
-      make(smaller, "smaller.db", rows);
-      make(larger, "larger.db", kGrowth * rows);
-    }
+    makeSized();
     return Ratio(Timed(firstRows(*larger)), Timed(firstRows(*smaller)));
+  });
+  AddFigure("statement-memory-growth", [&] {
+    makeSized();
+    return MegabytesOfScanAlone(pathOf("larger.db"), "statement") -
+           MegabytesOfScanAlone(pathOf("smaller.db"), "statement");
   });
 
   const auto blob = [&](std::size_t megabytes) {

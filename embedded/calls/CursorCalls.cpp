@@ -42,7 +42,7 @@ void esql::dbpp_declare(Tsqlca* sqlca, const char* cursor, const char*, const ch
 void esql::dbpp_open(Tsqlca* sqlca, const char* cursor, const char*, const char*, StatementNumber*,
                      Tsqlda* in, std::int32_t, std::int32_t, std::uint16_t options) {
   Request(sqlca, [&](Connection& connection) {
-    return connection.GetWorkspace().Open(NameFrom(cursor), in, (options & CursorOption::Updatable) != 0);
+    return connection.GetWorkspace().Open(NameFrom(cursor), in, options);
   });
 }
 

@@ -15,6 +15,10 @@ constexpr int kStepsBetweenChecks = 4000;
 
 constexpr int kLongestLockPauseMs = 10;
 
+/// What the write-ahead log is cut back to once its pages are in the database again. A cursor that holds on
+/// to its snapshot lets the log grow meanwhile, and it would stay at its largest.
+constexpr int kLargestIdleLogBytes = 8 << 20;
+
 }  // namespace
 
 Connection::Connection(Caller& caller, const Attachment& attachment, const Login& login)
@@ -23,6 +27,7 @@ Connection::Connection(Caller& caller, const Attachment& attachment, const Login
       FDatabase(OpenDatabaseFile(ResolveDatabaseFile(attachment.GetFile()))) {
   ConfigureDatabase();
   UseWriteAheadLog();
+  FDatabase.Execute("pragma journal_size_limit = " + std::to_string(kLargestIdleLogBytes));
   FDatabase.Execute("pragma synchronous = full");
   LogIn(login);
   FWorkspace = std::make_unique<Workspace>(*this);

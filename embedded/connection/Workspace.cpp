@@ -99,14 +99,16 @@ void Workspace::Declare(std::string_view cursor, esql::StatementNumber number) {
   }
 }
 
-Outcome Workspace::Open(std::string_view cursor, esql::Tsqlda* inputs, bool updatable) {
+Outcome Workspace::Open(std::string_view cursor, esql::Tsqlda* inputs, std::uint16_t options) {
   Declared& declared = GetDeclared(cursor);
   Prepared& prepared = GetPrepared(declared.statement);
   declared.cursor.Close();
   FinishReading();
-  Execution execution = NewExecution(declared.cursor.GetResults());
+  Results& results = declared.cursor.GetResults();
+  results.SetForwardOnly((options & esql::CursorOption::NoScroll) != 0);
+  Execution execution = NewExecution(results);
   execution.inputs = ReadInputs(prepared, inputs);
-  execution.updatable = updatable;
+  execution.updatable = (options & esql::CursorOption::Updatable) != 0;
   execution.streamed = true;
   try {
     prepared.statement->Run(execution);

@@ -28,9 +28,10 @@ class Workspace {
 
   /// Declaring or opening a cursor that is open closes it first. A query that only reads is run as far as
   /// its first rows; its cursor reads the rest as they are fetched, in the snapshot in which it opened. So
-  /// the count is negative, an estimate, unless the result is complete.
+  /// the count is negative, an estimate, unless the result is complete. Of the `esql::CursorOption` bits,
+  /// `Updatable` lets the cursor change rows, and `NoScroll` lets it drop the rows that it has passed.
   void Declare(std::string_view cursor, esql::StatementNumber number);
-  Outcome Open(std::string_view cursor, esql::Tsqlda* inputs, bool updatable);
+  Outcome Open(std::string_view cursor, esql::Tsqlda* inputs, std::uint16_t options);
   /// Reads the open cursors to their ends. Each statement of the connection but a cursor's own fetches does
   /// so first, and so does its first change: they see what was committed when they began, and the cursors
   /// see neither. A cursor whose reading fails keeps the failure for its own fetches, and only an

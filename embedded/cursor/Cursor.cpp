@@ -49,7 +49,8 @@ Outcome Cursor::Fetch(esql::FetchOp op, std::int32_t offset, esql::Tsqlda* descr
   if (lock || (FSet->keyed && stays && descriptor)) FConnection.GetWorkspace().FinishReading();
   if (!relative && offset < 0) FSet->ReadUpTo(INT64_MAX);
   const std::int64_t first = offset + (relative ? FPosition : offset < 0 ? GetCount() + 1 : 0);
-  FSet->ReadUpTo(first + static_cast<std::int64_t>(descriptor ? rows : 1) - 1);
+  // Of a block, the rows before one that the query fails on are given, and the next fetch fails.
+  FSet->ReadUpTo(first, first + static_cast<std::int64_t>(descriptor ? rows : 1) - 1);
   const std::int64_t end = GetCount() + 1;
   if (lock && (HasRow(first) || FInserted)) FConnection.BeginWrite();
   // A caller who only locks the inserted row still shows it, and must not be moved on to another.

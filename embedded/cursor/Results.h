@@ -27,12 +27,15 @@ struct ResultSet {
   std::vector<OwnedValue> rowParameters;  ///< For the base table's `rowSql`.
   SqliteStatement reading;                ///< Empty once every row is in `rows`, or the reading has failed.
   std::optional<Error> failure;           ///< What ended the reading before the last row.
+  bool failureThrown = false;             ///< Once, as it is; later calls are told the cursor lost its rows.
 
   bool IsComplete() const { return !reading && !failure; }
 
-  /// Reads on until `rows` holds `count` rows, and a few more, or all that there are. The first failure is
-  /// thrown as it is, and later it is a `Code::CursorState` for each call that needs a row that was not read.
-  void ReadUpTo(std::int64_t count);
+  /// Reads on until `rows` holds `wanted` rows, and a few more, or all that there are. A failure of the
+  /// reading ends it, leaves the rows read before it, and is thrown only when `rows` then holds fewer than
+  /// `needed`: the first time as it is, and later as a `Code::CursorState`. What it throws is an `Error`.
+  void ReadUpTo(std::int64_t needed, std::int64_t wanted);
+  void ReadUpTo(std::int64_t count) { ReadUpTo(count, count); }
   /// Reads the rest, if the reading has not failed.
   void Finish() {
     if (reading) ReadUpTo(INT64_MAX);
@@ -40,14 +43,19 @@ struct ResultSet {
   void Stop() {
     reading = {};
     failure.reset();
+    failureThrown = false;
   }
 };
 
 /// The result sets of one run of a statement. They are used again for the next run.
 class Results {
  public:
+  /// For a cursor that cannot move back, whose sets then keep no rows that it has passed.
+  void SetForwardOnly(bool forwardOnly) { FForwardOnly = forwardOnly; }
+
   ResultSet& Add() {
     if (FCount == FSets.size()) FSets.emplace_back();
+    FSets[FCount].rows.SetForwardOnly(FForwardOnly);
     return FSets[FCount++];
   }
 
@@ -65,6 +73,7 @@ class Results {
  private:
   std::vector<ResultSet> FSets;
   std::size_t FCount = 0;
+  bool FForwardOnly = false;
 };
 
 }  // namespace embedded

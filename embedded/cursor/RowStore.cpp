@@ -121,15 +121,13 @@ void RowStore::Reset(std::size_t width) {
 }
 
 void RowStore::Add(const Value& value) {
-  if (FColumn == 0) {
-    FRowStart = FFree;
-    Chunk& chunk = FChunks.back();
-    if ((FCount - chunk.firstRow) % kRowsPerMark == 0)
-      chunk.marks.push_back(static_cast<std::size_t>(FFree - chunk.memory.get()));
-  }
+  if (FColumn == 0) FRowStart = FFree;
   // With a byte to spare for a jump at the start of the next row.
   const std::size_t room = kHead + value.data.size() + 1;
   if (FRoom < room) AddChunk(room);
+  // A row is marked when it is whole, in the chunk that it has ended up in.
+  if (Chunk& chunk = FChunks.back(); FColumn + 1 == FWidth && (FCount - chunk.firstRow) % kRowsPerMark == 0)
+    chunk.marks.push_back(static_cast<std::size_t>(FRowStart - chunk.memory.get()));
   char* const end = Pack(FFree, value);
   FRoom -= end - FFree;
   FFree = end;
@@ -139,38 +137,49 @@ void RowStore::Add(const Value& value) {
   }
 }
 
-/// Takes the part of the row that has been added along, so that each row can be read from one chunk.
+void RowStore::DropPartialRow() {
+  if (FColumn == 0) return;
+  const Chunk& chunk = FChunks.back();
+  FFree = FRowStart;
+  FRoom = chunk.size - static_cast<std::size_t>(FFree - chunk.memory.get());
+  FColumn = 0;
+}
+
+/// Takes the part of the row that has been added along, so that each row can be read from one chunk. All
+/// that can fail comes before the first change that could not be undone.
 void RowStore::AddChunk(std::size_t room) {
   // The one that is being left becomes an older one, and stays at least until the row has left it.
-  FOlderInMemory += FChunks.back().size;
-  SpillOldChunks();
-  Chunk& last = FChunks.back();
+  SpillOldChunks(FChunks.back().size);
   const std::size_t partial = FFree - FRowStart;
-  const std::size_t usual = std::min(last.size * kChunkGrowth, win::kHugePage);
+  const std::size_t usual = std::min(FChunks.back().size * kChunkGrowth, win::kHugePage);
   const std::size_t size = std::max(partial + room, usual);
-  Chunk next{Allocate(size), size, -1, FCount, {0}};
+  Chunk next{Allocate(size), size, -1, FCount, {}};
+  if (FChunks.size() == FChunks.capacity()) FChunks.reserve(2 * FChunks.size());
+
+  Chunk& last = FChunks.back();
+  FOlderInMemory += last.size;
   char* const start = next.memory.get();
   std::memcpy(start, FRowStart, partial);
   *FRowStart = static_cast<char>(Tag::Jump);
-  if (!last.marks.empty() && last.marks.back() == static_cast<std::size_t>(FRowStart - last.memory.get()))
-    last.marks.pop_back();
   FChunks.push_back(std::move(next));
   FRowStart = start;
   FFree = start + partial;
   FRoom = size - partial;
 }
 
-void RowStore::SpillOldChunks() {
-  for (std::size_t i = 0; FOlderInMemory > kMostOlderInMemory && i + 1 < FChunks.size(); ++i) {
+void RowStore::SpillOldChunks(std::size_t leaving) {
+  for (std::size_t i = 0; FOlderInMemory + leaving > kMostOlderInMemory && i + 1 < FChunks.size(); ++i) {
     Chunk& chunk = FChunks[i];
     if (!chunk.memory || i == FReadChunk) continue;
-    if (chunk.offset < 0) {
+    const bool passed = FForwardOnly && FReadChunk != SIZE_MAX && i < FReadChunk;
+    if (chunk.offset < 0 && !passed) {
       if (!FFile) FFile = OpenNamelessFile();
       WriteAt(FFile, {chunk.memory.get(), chunk.size}, FFileSize);
       chunk.offset = std::exchange(FFileSize, FFileSize + static_cast<std::int64_t>(chunk.size));
     }
     chunk.memory.reset();
-    chunk.marks = {};
+    // Assigning `{}` would keep the capacity, half a byte a row.
+    std::vector<std::size_t>().swap(chunk.marks);
     FOlderInMemory -= chunk.size;
   }
 }
@@ -194,7 +203,11 @@ void RowStore::Load(std::size_t index) {
 }
 
 const char* RowStore::DataOf(std::size_t index) {
-  if (const Chunk& chunk = FChunks[index]; chunk.memory) return chunk.memory.get();
+  const Chunk& chunk = FChunks[index];
+  if (chunk.memory) return chunk.memory.get();
+  if (chunk.offset < 0)
+    throw Error(Code::CursorState,
+                "The cursor reads only forward, and no longer has the rows that it passed");
   if (FLoadedChunk != index) Load(index);
   return FLoaded.get();
 }

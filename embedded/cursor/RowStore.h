@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "embedded/storage/File.h"
@@ -18,15 +19,24 @@ class RowStore {
  public:
   /// Empties the store for rows of `width` values. The first chunk is kept, so a small result costs nothing.
   void Reset(std::size_t width);
+  /// For rows that are read from the first to the last: the chunks before that of the row read last are
+  /// dropped rather than kept in the file, so the store needs no more room however many rows pass through it.
+  /// Kept across `Reset`.
+  void SetForwardOnly(bool forwardOnly) { FForwardOnly = forwardOnly; }
 
-  /// Adds the next value; every `width` of them make a row. Throws when the file cannot take a chunk.
+  /// Adds the next value; every `width` of them make a row. Throws when no memory or no file can take a
+  /// chunk, and then leaves the store as it was before the call.
   void Add(const Value& value);
+  /// Forgets the values of a row that was not finished, as after a failed `Add`, so that the next value
+  /// starts a row.
+  void DropPartialRow();
 
   std::size_t GetCount() const { return FCount; }
   std::size_t GetWidth() const { return FWidth; }
 
   /// Gives all values of row `index`. They stay where they are until the next `Read` or `Reset`. Reading the
-  /// row after the last one read is the cheapest.
+  /// row after the last one read is the cheapest. A row that forward reading has dropped is a
+  /// `Code::CursorState`.
   void Read(std::size_t index, std::span<Value> row);
 
  private:
@@ -44,10 +54,12 @@ class RowStore {
     std::size_t firstRow = 0;  ///< The first that starts in it; none does in one that holds only a jump.
     std::vector<std::size_t> marks;  ///< Where every few of its rows start, while it is in memory.
   };
+  // So that a chunk can join the list once nothing can fail any more.
+  static_assert(std::is_nothrow_move_constructible_v<Chunk>);
 
   static Memory Allocate(std::size_t size);
   void AddChunk(std::size_t room);
-  void SpillOldChunks();
+  void SpillOldChunks(std::size_t leaving);
   void Load(std::size_t chunk);
   const char* DataOf(std::size_t chunk);
   const char* RowStart(std::size_t& chunk, const char* at);
@@ -66,6 +78,7 @@ class RowStore {
   std::size_t FWidth = 0;
   std::size_t FColumn = 0;  ///< Of the next value to be added.
   std::size_t FCount = 0;
+  bool FForwardOnly = false;
 
   std::size_t FReadChunk = SIZE_MAX;  ///< Of the row read last, whose values must stay.
   std::size_t FNextIndex = 0;         ///< The row that starts at `FNext`.

@@ -1,9 +1,16 @@
 #include "embedded/storage/File.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string_view>
 #include <system_error>
 
 #include "embedded/Error.h"
@@ -21,14 +28,57 @@ File OpenFile(const std::string& path, int flags) {
   return file;
 }
 
+namespace {
+
+constexpr std::string_view kNamedPrefix = "kestrune-rows-";
+
+[[noreturn]] void CannotMakeTemporaryFile(const std::string& where, int error) {
+  if (error == ENOSPC || error == EDQUOT) throw Error(Code::DiskFull, "The temporary folder is full");
+  const std::string reason = std::generic_category().message(error);
+  throw Error(Code::FileError, "Cannot make a temporary file in '" + where + "': " + reason);
+}
+
+std::string TemporaryFolder() {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  if (error) {
+    const char* named = std::getenv("TMPDIR");
+    CannotMakeTemporaryFile(named ? named : "the temporary folder", error.value());
+  }
+  return folder;
+}
+
+/// Of the named files, one that a process made may outlive it if it ended before it took the name away. Such
+/// a name may go at any time, as every file of this kind is used only by its descriptor. A process looks once
+/// in each folder that it uses.
+void RemoveLeftovers(const std::string& folder) {
+  static std::mutex mutex;
+  static std::set<std::string, std::less<>> cleared;
+  if (const std::lock_guard lock(mutex); !cleared.insert(folder).second) return;
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(folder.c_str()), closedir);
+  if (!listing) return;
+  while (const dirent* entry = readdir(listing.get())) {
+    struct stat status;
+    if (std::string_view(entry->d_name).starts_with(kNamedPrefix) &&
+        fstatat(dirfd(listing.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(status.st_mode) && status.st_uid == geteuid())
+      unlinkat(dirfd(listing.get()), entry->d_name, 0);
+  }
+}
+
+}  // namespace
+
 File OpenNamelessFile() {
-  const std::string folder = std::filesystem::temp_directory_path();
+  const std::string folder = TemporaryFolder();
+  RemoveLeftovers(folder);
   File file(open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR));
   if (file) return file;
-  // Some file systems know no such files; a name that is gone at once is nearly as good.
-  std::string path = folder + "/kestrune-rows-XXXXXX";
+  // Some file systems know no such files; a name that is gone at once is nearly as good, and a process that
+  // ends in between leaves its name to the next one that comes here.
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) CannotMakeTemporaryFile(folder, errno);
+  std::string path = folder + '/' + std::string(kNamedPrefix) + "XXXXXX";
   file = File(mkostemp(path.data(), O_CLOEXEC));
-  if (!file) ThrowFileError(path);
+  if (!file) CannotMakeTemporaryFile(folder, errno);
   unlink(path.c_str());
   return file;
 }

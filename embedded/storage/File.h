@@ -19,6 +19,8 @@ using File = win::Descriptor;
 File OpenFile(const std::string& path, int flags);
 
 /// A file in the temporary folder that no other process can open, and that goes with its last descriptor.
+/// Whatever keeps it from being made, even a temporary folder that is missing, throws an `Error`:
+/// `Code::DiskFull` for a full folder, else `Code::FileError`.
 File OpenNamelessFile();
 
 /// These throw unless all the bytes are written or read; a full disk is `Code::DiskFull`.

@@ -167,6 +167,23 @@ TEST_F(SqlCursor, ABlockShrinksForBlobsAndForVeryWideResults) {
   }
 }
 
+TEST_F(SqlCursor, AReadGivesEveryRowBeforeOneThatTheQueryFailsOnAndThenTheError) {
+  CreateNumbers(1000);
+  for (const kestrune::TAsaCursorType type : {kestrune::actDefault, kestrune::actNoScroll}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    sql.SetCursorType(type);
+    int read = 0;
+    for (bool onRow = sql.OpenRead("select cast(case when id = 710 then abs(-9223372036854775807 - 1) else "
+                                   "id end as integer) from numbers "
+                                   "order by id");
+         onRow; onRow = sql.Next())
+      ASSERT_EQ(Field(0), Variant(read++));
+    EXPECT_EQ(read, 710);
+    EXPECT_FALSE(sql.GetEof()) << "an error, not the end";
+    EXPECT_THAT(sql.GetLastError(), testing::HasSubstr("overflow"));
+  }
+}
+
 TEST_F(SqlCursor, AFetchThatFailsServesNoRowThoughItCountsSome) {
   CreateNumbers(60);
   ASSERT_TRUE(sql.OpenRead(kNumbers));

@@ -159,6 +159,24 @@ TEST_F(DatasetBrowse, EveryCursorTypeIsReadFromStartToEnd) {
   }
 }
 
+TEST_F(DatasetBrowse, OnlyAForwardOnlyDatasetReadsALargeResultWithoutATemporaryFolder) {
+  constexpr int kRows = 60'000;
+  const test::ScopedVariable missing("TMPDIR", test::PathOf("missing"));
+  ds.GetSQL().SetText(
+      "with recursive c(i) as (select 1 union all select i + 1 from c where i < 60000)"
+      " select i, cast(printf('%0150d', i) as varchar(150)) as padding from c");
+  ds.SetCursorType(actNoScroll);
+  ds.Open();
+  int read = 0;
+  for (; !ds.GetEof(); ds.Next()) ASSERT_EQ(Field("i").GetAsInteger(), ++read);
+  EXPECT_EQ(read, kRows);
+  ds.Close();
+
+  ds.SetCursorType(actDefault);
+  ds.Open();
+  EXPECT_RAISES(while (!ds.GetEof()) ds.Next(), EVeluneDatasetError, "temporary file");
+}
+
 TEST_F(DatasetBrowse, AGridScrollsOverBlocksOfRows) {
   constexpr int kCount = 63;
   db.Run(

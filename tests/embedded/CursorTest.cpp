@@ -1,7 +1,16 @@
+#include <malloc.h>
+
+#include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "tests/embedded/PlainSqlite.h"
 #include "tests/embedded/Statement.h"
+
+#ifdef __SANITIZE_ADDRESS__
+/// The address sanitizer's own count, as it takes the place of the allocator.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace test {
 namespace {
@@ -186,6 +195,127 @@ TEST_F(LongCursor, AQueryThatFailsOnAFarRowFailsOnlyItsOwnFetches) {
     EXPECT_EQ(query->Row(700), Failed(Code::CursorState));
     EXPECT_THAT(client.GetMessage(), HasSubstr("overflow"));
   }
+}
+
+TEST_F(LongCursor, AQueryThatFailsOnAFarRowGivesEveryRowBeforeItAndFailsTheFetchThatNeedsIt) {
+  Statement view(
+      client, "select case when id = 700 then abs(-9223372036854775807 - 1) else n end from u order by id");
+  for (const int block : {1, 25}) {
+    SCOPED_TRACE(std::to_string(block) + " rows a fetch");
+    ASSERT_EQ(view.Open({}, esql::CursorOption::ReadOnly), 0);
+    std::string rows;
+    for (std::string got; (got = view.Fetch(FetchOp::Relative, 1, block)), client.sqlca.sqlcode == 0;)
+      rows += (rows.empty() ? "" : ";") + got;
+    EXPECT_EQ(rows, Numbers(1, 699));
+    EXPECT_NE(client.sqlca.sqlcode, Code::CursorState) << "the query's own error comes first";
+    EXPECT_THAT(client.GetMessage(), HasSubstr("overflow"));
+    EXPECT_EQ(view.Fetch(FetchOp::Relative, 1, block), Failed(Code::CursorState));
+    EXPECT_EQ(view.Row(699), "699");
+  }
+}
+
+TEST_F(LongCursor, TheWriteAheadLogShrinksBackOnceALongCursorHasClosed) {
+  Given({"create table pages(b long binary)"});
+  const auto log = [] { return std::filesystem::file_size(PathOf("test.db-wal")); };
+  constexpr std::uintmax_t kLargestIdleLog = 8 << 20;
+  Client other;
+  other.Open();
+  const auto commit = [&](const std::string& sql) {
+    ASSERT_EQ(other.Execute(sql), 0) << other.GetMessage();
+    ASSERT_EQ(other.Commit(), 0);
+  };
+  {
+    Statement query(client, "select n from u");
+    ASSERT_EQ(query.Open({}, esql::CursorOption::ReadOnly), 0);
+    for (int i = 0; i < 120; ++i) commit("insert into pages values (randomblob(100000))");
+    ASSERT_GT(log(), kLargestIdleLog) << "the open cursor keeps the log from being copied back";
+  }
+  for (int i = 0; i < 3; ++i) commit("delete from pages where rowid = " + std::to_string(i + 1));
+  EXPECT_LE(log(), kLargestIdleLog);
+}
+
+/// A result too large for the memory that a cursor keeps, with rows that tell whether a value has moved.
+class SpillingCursor : public Cursor {
+ protected:
+  static constexpr int kRows = 60'000;
+  static constexpr char kQuery[] =
+      "with recursive c(i) as (select 1 union all select i + 1 from c where i < 60000)"
+      " select i, 10 * i, 100 * i, cast(printf('%0150d', i) as varchar(150)) from c";
+
+  static std::string RowOf(int i) {
+    std::string padded = std::to_string(i);
+    padded.insert(0, 150 - padded.size(), '0');
+    return std::to_string(i) + "," + std::to_string(10 * i) + "," + std::to_string(100 * i) + "," + padded;
+  }
+};
+
+TEST_F(SpillingCursor, AMissingTemporaryFolderEndsTheReadingWithAnErrorAndKeepsTheRowsBefore) {
+  Statement query(client, kQuery);
+  ASSERT_EQ(query.Open({}, esql::CursorOption::ReadOnly), 0);
+  int read = 0;
+  {
+    const ScopedVariable missing("TMPDIR", PathOf("missing"));
+    while (query.Next() == RowOf(read + 1)) ++read;
+    EXPECT_EQ(client.sqlca.sqlcode, Code::FileError) << client.GetMessage();
+    EXPECT_THAT(client.GetMessage(), HasSubstr("temporary file"));
+    ASSERT_GT(read, 1000);
+    ASSERT_LT(read, kRows);
+    EXPECT_EQ(Select("select 1"), "1") << "the connection goes on";
+  }
+  EXPECT_EQ(query.Row(read + 1), Failed(Code::CursorState));
+  EXPECT_EQ(query.Row(1), RowOf(1));
+  EXPECT_EQ(query.Row(read), RowOf(read));
+  ASSERT_EQ(query.Open({}, esql::CursorOption::ReadOnly), 0);
+  EXPECT_EQ(query.Row(kRows), RowOf(kRows)) << "with the folder back";
+}
+
+TEST_F(SpillingCursor, ACursorThatCannotMoveBackNeedsNoTemporaryFile) {
+  const ScopedVariable missing("TMPDIR", PathOf("missing"));
+  Statement query(client, kQuery);
+  ASSERT_EQ(query.Open({}, esql::CursorOption::ReadOnly | esql::CursorOption::NoScroll), 0);
+  for (int i = 1; i <= kRows; ++i) ASSERT_EQ(query.Next(), RowOf(i));
+  EXPECT_EQ(query.Next(), kNoRow);
+  EXPECT_EQ(query.Row(kRows - 5), RowOf(kRows - 5)) << "the latest rows are at hand";
+  EXPECT_EQ(query.Row(1), Failed(Code::CursorState));
+  EXPECT_THAT(client.GetMessage(), HasSubstr("forward"));
+}
+
+TEST_F(SpillingCursor, ATemporaryFileThatAnEndedProcessLeftIsRemoved) {
+  namespace fs = std::filesystem;
+  fs::create_directory(PathOf("tmp"));
+  std::ofstream(PathOf("tmp/kestrune-rows-Ab3dEf")) << "left";
+  std::ofstream(PathOf("tmp/kestrune-other")) << "kept";
+  const ScopedVariable folder("TMPDIR", PathOf("tmp"));
+  Statement query(client, kQuery);
+  ASSERT_EQ(query.Open({}, esql::CursorOption::ReadOnly), 0);
+  EXPECT_EQ(query.Row(kRows), RowOf(kRows));
+  EXPECT_EQ(query.Row(1), RowOf(1)) << "back from the file";
+  EXPECT_FALSE(fs::exists(PathOf("tmp/kestrune-rows-Ab3dEf")));
+  EXPECT_TRUE(fs::exists(PathOf("tmp/kestrune-other")));
+}
+
+/// The bytes that this process has allocated and not yet freed.
+std::size_t HeapInUse() {
+#ifdef __SANITIZE_ADDRESS__
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
+
+TEST_F(Cursor, ReadingOnHoldsNoMoreMemoryForMoreRows) {
+  Statement query(
+      client, "with recursive c(i) as (select 1 union all select i + 1 from c where i < :n) select i from c");
+  const auto heldAfter = [&](int rows) {
+    EXPECT_EQ(query.Open({rows}, esql::CursorOption::ReadOnly), 0);
+    EXPECT_EQ(query.Row(rows), std::to_string(rows));
+    return static_cast<double>(HeapInUse());
+  };
+  heldAfter(1000);
+  const double fewer = heldAfter(1'000'000);
+  const double more = heldAfter(4'000'000);
+  EXPECT_LT(more - fewer, 256 << 10) << "bytes";
 }
 
 TEST_F(LongCursor, ARowThatIsFetchedAgainIsTheTablesLatest) {

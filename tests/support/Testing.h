@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -20,6 +22,26 @@ const std::filesystem::path& Folder();
 
 /// The absolute path of `name` in the test's folder.
 inline std::string PathOf(const std::string& name) { return Folder() / name; }
+
+/// Sets an environment variable for as long as it lives, as for `TMPDIR` to name another temporary folder.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : FName(name) {
+    if (const char* old = std::getenv(name)) FOld = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ~ScopedVariable() {
+    if (FOld)
+      setenv(FName, FOld->c_str(), 1);
+    else
+      unsetenv(FName);
+  }
+
+ private:
+  const char* FName;
+  std::optional<std::string> FOld;
+};
 
 /// Waits until `condition` holds; false when it still doesn't after a generous time.
 bool Eventually(auto condition) {
