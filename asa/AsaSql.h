@@ -40,7 +40,8 @@ std::span<const std::string_view> EnumNames(TAsaCursorType);
 /// left for the next call to report.
 ///
 /// Where the library only estimates the number of rows, `RowCount` is that estimate until a move reaches the
-/// end; `Last` and `MoveToLast` then take some further calls to find the last row's number.
+/// end, but never less than one more than the rows that moves have reached; `Last` and `MoveToLast` then take
+/// some further calls to find the last row's number.
 ///
 /// Decimals travel as doubles. An `unsigned int` column is a `vtInt64` one, and the server refuses a value
 /// outside its range when the row is written; an `unsigned bigint` above the signed range does not fit its
@@ -206,6 +207,8 @@ class TAsaSQL : public TVeluneSQL {
   int ServerRow() const { return FRowPos - FFetchPos + std::max(FFetchedRows - 1, 0); }
   void RecoverPosition();
   void NeedExactRowCount();
+  void KeepCountAhead();
+  bool StandsBeyondBlock() const;
   void TakeFetchedRows(int count);
   void ShrinkBlock();
   void TrimFetchBuffer();
