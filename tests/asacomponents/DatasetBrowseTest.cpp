@@ -1,5 +1,6 @@
 /// Fields, moves, bookmarks and the filter.
 
+#include <climits>
 #include <random>
 
 #include "tests/asacomponents/DatasetFixture.h"
@@ -161,7 +162,7 @@ TEST_F(DatasetBrowse, ARecordNumberWithoutARowMovesNothing) {
   ds.SetRecNo(10);
   EXPECT_EQ(std::exchange(events, {}), "before after ");
   const std::vector<std::string> shown = grid.Paint("id");
-  for (const int recNo : {0, -5, 31, 130}) {
+  for (const int recNo : {0, -5, 31, 130, INT_MIN, INT_MAX}) {
     ds.SetRecNo(recNo);
     EXPECT_EQ(ds.GetRecNo(), 10) << recNo;
     EXPECT_EQ(Text("id"), "10") << recNo;
