@@ -32,12 +32,14 @@ std::span<const std::string_view> EnumNames(TAsaCursorType);
 /// sets `Bof` and `Eof`: when a move answers false, look at `LastErrorCode` before you take it for the end of
 /// the rows. (A move that needs no client call leaves the last error as it was.)
 ///
-/// With the session's `AutoCommit`, closing the cursor (by `Close`, or by opening it again) commits what it
-/// changed. A commit that fails is rolled back and reported as a change's is: in `LastError`, through
-/// `OnError`, and raised with `WantExceptions`; an open that closed such a cursor first answers false and
-/// opens nothing. A close that releases the statement (an unprepare, its
-/// destruction, a connection that closes) reports nothing and never raises, and a connection found lost is
-/// left for the next call to report.
+/// With the session's `AutoCommit`, closing the cursor (by `Close`, by opening it again, by preparing or
+/// unpreparing, or by a session that closes) commits what it changed. A commit that fails is rolled back and
+/// reported as a change's is: in `LastError` and through `OnError`, and raised with `WantExceptions`; `Close`
+/// then answers false, and an open or a prepare that closed such a cursor first answers false and goes no
+/// further. A close that releases the statement (an unprepare, a new session, its destruction, a session that
+/// closes) reports the failure but never raises it, so a session that closes keeps it in its `LastError`.
+/// Only a session that is being destroyed hears of none, and a connection found lost is left for the next
+/// call to report.
 ///
 /// Where the library only estimates the number of rows, `RowCount` is that estimate until a move reaches the
 /// end, but never less than one more than the rows that moves have reached; `Last` and `MoveToLast` then take
@@ -188,6 +190,7 @@ class TAsaSQL : public TVeluneSQL {
   // Opening, closing and executing.
   TOutcome OpenClientCursor(bool readOnly, std::span<const std::string> blobVars);
   std::optional<TAsaResult> CloseCursor();
+  void ReportReleaseFailure(const TAsaResult& result);
   void RequireWholeOutputs();
   bool AutoCommits() const;
   void InternalAutoCommit();
