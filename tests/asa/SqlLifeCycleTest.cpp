@@ -154,15 +154,11 @@ TEST_F(SqlLifeCycle, AFailedCommitIsRolledBackAndFailsTheChange) {
 }
 
 TEST_F(SqlLifeCycle, ACommitThatFailsAsTheCursorClosesIsReportedOnEveryPathAndRaisedUnlessItIsARelease) {
-  db.Run("create table parents(id integer primary key)");
-  db.Run(
-      "create table children(id integer primary key, "
-      "parent integer references parents deferrable initially deferred)");
-  constexpr char kOrphan[] = "insert into children values (4, 96) returning id";
+  const std::string orphan = db.CreateOrphanInsert();
   int errors = 0;
   session->OnError = [&](vcl::TObject*) { ++errors; };
 
-  ASSERT_TRUE(sql.OpenRead(kOrphan));
+  ASSERT_TRUE(sql.OpenRead(orphan));
   EXPECT_EQ(Field("id"), Variant(4));
   EXPECT_FALSE(sql.Close());
   EXPECT_EQ(sql.GetLastError(), "Error -1042: FOREIGN KEY constraint failed (23503)");
@@ -170,7 +166,7 @@ TEST_F(SqlLifeCycle, ACommitThatFailsAsTheCursorClosesIsReportedOnEveryPathAndRa
   EXPECT_THAT(spy.Names(), testing::IsSupersetOf({"dbpp_commit", "dbpp_rollback"}));
 
   // An open or a prepare that closes such a cursor fails with it, and goes no further.
-  const auto orphanAgain = [&] { return sql.OpenRead(kOrphan); };
+  const auto orphanAgain = [&] { return sql.OpenRead(orphan); };
   const std::function<bool()> reopens[] = {
       [&] { return sql.Close(); },
       orphanAgain,
@@ -215,7 +211,7 @@ TEST_F(SqlLifeCycle, ACommitThatFailsAsTheCursorClosesIsReportedOnEveryPathAndRa
     TAsaSQL destroyed;
     destroyed.SetSession(session.get());
     destroyed.SetWantExceptions(true);
-    ASSERT_TRUE(destroyed.OpenRead(kOrphan));
+    ASSERT_TRUE(destroyed.OpenRead(orphan));
   }
   EXPECT_EQ(session->GetLastErrorCode(), -1042);
   EXPECT_EQ(errors, 18);
