@@ -8,6 +8,12 @@
 #include "core/Util.h"
 
 namespace kestrune {
+namespace {
+
+/// The most rows that a look beyond an estimated count reads ahead.
+constexpr int kFarthestLook = 4096;
+
+}  // namespace
 
 /// A result begins: the cursor stands before its first row. A negative count is an estimate.
 void TAsaSQL::StartResult(int rowCount) {
@@ -90,9 +96,10 @@ void TAsaSQL::NeedExactRowCount() {
 
 /// After a move forward. An estimate must stay above the rows that moves have reached, so that a walk by row
 /// numbers up to the count neither stops short nor passes the end. When the move has caught up with it, this
-/// looks ahead, twice as far each time, and finds the last row by bisection once a look finds nothing. The
-/// looks leave the block and the last error alone; one that fails leaves the count at the rows reached, and
-/// the next move to report it.
+/// looks ahead as far again as it has come, but no further than `kFarthestLook` rows, so that the rows to
+/// come back to are still among the library's newest; once a look finds nothing, it finds the last row by
+/// bisection. The looks leave the block and the last error alone; one that fails leaves the count at the rows
+/// reached, and the next move to report it.
 void TAsaSQL::KeepCountAhead() {
   if (FRowCountIsExact) return;
   const int reached = FFetchedRows > 0 ? ServerRow() + 1 : FRowPos + 1;
@@ -111,7 +118,8 @@ void TAsaSQL::KeepCountAhead() {
     return !failed && FClient->SqlCode() != esql::Code::NoRow;
   };
   std::int64_t present = reached;
-  std::int64_t absent = std::min<std::int64_t>(std::int64_t{reached} * 2, std::numeric_limits<int>::max());
+  std::int64_t absent = std::min<std::int64_t>(std::int64_t{reached} + std::min(reached, kFarthestLook),
+                                               std::numeric_limits<int>::max());
   if (absent > present && hasRow(absent)) {
     FRowCount = static_cast<int>(absent);
   } else if (!failed && absent > present) {
