@@ -19,7 +19,8 @@ class TAsaConnectionStrings;
 ///
 /// `Stop` and `IsWorking` may be called from another thread once the library is loaded. A call that finds the
 /// connection lost closes the session, which unprepares its statements, and fires `OnConnectionTerminated`.
-/// A disconnect doesn't raise: when its commit fails while changes may be pending, `LastError` says so.
+/// A disconnect doesn't raise: when its commit fails while changes may be pending, or the commit of a
+/// statement's cursor that it closes fails, `LastError` says so.
 ///
 /// A text that an option or a service passes to the library may hold neither a zero character, which would
 /// end it early, nor one that Windows-1252 lacks, which would become "?": that is misuse, refused with code 0

@@ -32,15 +32,18 @@ std::span<const std::string_view> EnumNames(TAsaCursorType);
 /// sets `Bof` and `Eof`: when a move answers false, look at `LastErrorCode` before you take it for the end of
 /// the rows. (A move that needs no client call leaves the last error as it was.)
 ///
-/// With the session's `AutoCommit`, closing the cursor (by `Close`, or by opening it again) commits what it
-/// changed. A commit that fails is rolled back and reported as a change's is: in `LastError`, through
-/// `OnError`, and raised with `WantExceptions`; an open that closed such a cursor first answers false and
-/// opens nothing. A close that releases the statement (an unprepare, its
-/// destruction, a connection that closes) reports nothing and never raises, and a connection found lost is
-/// left for the next call to report.
+/// With the session's `AutoCommit`, closing the cursor (by `Close`, by opening it again, by preparing or
+/// unpreparing, or by a session that closes) commits what it changed. A commit that fails is rolled back and
+/// reported as a change's is: in `LastError` and through `OnError`, and raised with `WantExceptions`; `Close`
+/// then answers false, and an open or a prepare that closed such a cursor first answers false and goes no
+/// further. A close that releases the statement (an unprepare, a new session, its destruction, a session that
+/// closes) reports the failure but never raises it, so a session that closes keeps it in its `LastError`.
+/// Only a session that is being destroyed hears of none, and a connection found lost is left for the next
+/// call to report.
 ///
 /// Where the library only estimates the number of rows, `RowCount` is that estimate until a move reaches the
-/// end; `Last` and `MoveToLast` then take some further calls to find the last row's number.
+/// end, but never less than one more than the rows that moves have reached; `Last` and `MoveToLast` then take
+/// some further calls to find the last row's number.
 ///
 /// Decimals travel as doubles. An `unsigned int` column is a `vtInt64` one, and the server refuses a value
 /// outside its range when the row is written; an `unsigned bigint` above the signed range does not fit its
@@ -187,6 +190,7 @@ class TAsaSQL : public TVeluneSQL {
   // Opening, closing and executing.
   TOutcome OpenClientCursor(bool readOnly, std::span<const std::string> blobVars);
   std::optional<TAsaResult> CloseCursor();
+  void ReportReleaseFailure(const TAsaResult& result);
   void RequireWholeOutputs();
   bool AutoCommits() const;
   void InternalAutoCommit();
@@ -206,6 +210,8 @@ class TAsaSQL : public TVeluneSQL {
   int ServerRow() const { return FRowPos - FFetchPos + std::max(FFetchedRows - 1, 0); }
   void RecoverPosition();
   void NeedExactRowCount();
+  void KeepCountAhead();
+  bool StandsBeyondBlock() const;
   void TakeFetchedRows(int count);
   void ShrinkBlock();
   void TrimFetchBuffer();

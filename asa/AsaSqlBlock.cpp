@@ -8,6 +8,12 @@
 #include "core/Util.h"
 
 namespace kestrune {
+namespace {
+
+/// The most rows that a look beyond an estimated count reads ahead.
+constexpr int kFarthestLook = 4096;
+
+}  // namespace
 
 /// A result begins: the cursor stands before its first row. A negative count is an estimate.
 void TAsaSQL::StartResult(int rowCount) {
@@ -86,6 +92,53 @@ void TAsaSQL::NeedExactRowCount() {
   }
   FRowCount = static_cast<int>(present);
   FRowCountIsExact = true;
+}
+
+/// After a move forward. An estimate must stay above the rows that moves have reached, so that a walk by row
+/// numbers up to the count neither stops short nor passes the end. When the move has caught up with it, this
+/// looks ahead as far again as it has come, but no further than `kFarthestLook` rows, so that the rows to
+/// come back to are still among the library's newest; once a look finds nothing, it finds the last row by
+/// bisection. The looks leave the block and the last error alone; one that fails leaves the count at the rows
+/// reached, and the next move to report it.
+void TAsaSQL::KeepCountAhead() {
+  if (FRowCountIsExact) return;
+  const int reached = FFetchedRows > 0 ? ServerRow() + 1 : FRowPos + 1;
+  if (reached < FRowCount) return;
+  FRowCount = reached;
+  // A forward-only cursor can't come back from a look ahead.
+  if (InternalIsUniDirectional() || reached <= 0) return;
+
+  bool failed = false;
+  // Asks whether the result has a row of that number, counted from 1.
+  const auto hasRow = [&](std::int64_t number) {
+    if (failed) return false;
+    FClient->dbpp_fetch.Holding(FCursorName.c_str(), esql::FetchOp::Absolute, static_cast<int>(number),
+                                nullptr, nullptr, esql::FetchOption::None);
+    failed = FClient->SqlCode() < 0;
+    return !failed && FClient->SqlCode() != esql::Code::NoRow;
+  };
+  std::int64_t present = reached;
+  std::int64_t absent = std::min<std::int64_t>(std::int64_t{reached} + std::min(reached, kFarthestLook),
+                                               std::numeric_limits<int>::max());
+  if (absent > present && hasRow(absent)) {
+    FRowCount = static_cast<int>(absent);
+  } else if (!failed && absent > present) {
+    while (absent - present > 1) {
+      const std::int64_t middle = (present + absent) / 2;
+      (hasRow(middle) ? present : absent) = middle;
+    }
+    FRowCount = static_cast<int>(present);
+    FRowCountIsExact = !failed;
+  }
+
+  // Back to where the server stood.
+  FClient->dbpp_fetch.Holding(FCursorName.c_str(), esql::FetchOp::Absolute,
+                              reached + (StandsBeyondBlock() ? 1 : 0), nullptr, nullptr,
+                              esql::FetchOption::None);
+  if (FClient->SqlCode() < 0) {
+    FFetchPos = FFetchedRows = 0;
+    FPositionLost = true;
+  }
 }
 
 void TAsaSQL::ShrinkBlock() { FFetchCount = std::clamp(FFetchedRows, 1, FFetchCount); }

@@ -35,6 +35,7 @@ bool TAsaSQL::InternalFetchFirst() {
     FBOF = FEOF = FetchBlock(FetchOp::Absolute, 1) == NoRow;
     if (std::exchange(FFirstFetchOp, false)) ShrinkBlock();
     if (FFetchedRows > 0) FRowPos = 0;
+    KeepCountAhead();
     return ConvertFetchedBuffers();
   });
 }
@@ -75,6 +76,7 @@ bool TAsaSQL::FetchFollowing() {
   }
   if (FFetchedRows > 0) FBOF = false;
   if (std::exchange(FFirstFetchOp, false)) ShrinkBlock();
+  KeepCountAhead();
   return ConvertFetchedBuffers();
 }
 
@@ -115,6 +117,7 @@ bool TAsaSQL::Curr() {
     if (FFetchCount > 1 && FFetchedRows > 0) GoToRow(FRowPos);
     FetchBlock(FetchOp::Relative, 0);
     ShrinkBlock();
+    KeepCountAhead();
     return ConvertFetchedBuffers();
   });
 }
@@ -147,6 +150,7 @@ bool TAsaSQL::InternalMoveTo(int rowPos) {
   return Run([&] {
     RecoverPosition();
     GoToRow(rowPos);
+    KeepCountAhead();
     return true;
   });
 }
@@ -169,9 +173,14 @@ void TAsaSQL::ParkAfterLast() {
   ShowNoRow();
 }
 
+/// Whether the server's cursor stands one row beyond the last of a block that it could not fill.
+bool TAsaSQL::StandsBeyondBlock() const {
+  return FAsaSession->GetEngineVersion() == kOvershootingEngine && FFetchedRows > 0 &&
+         FFetchedRows < FFetchCount;
+}
+
 void TAsaSQL::GoToRow(int rowPos) {
-  const bool overshot = FAsaSession->GetEngineVersion() == kOvershootingEngine && FFetchedRows > 0 &&
-                        FFetchedRows < FFetchCount;
+  const bool overshot = StandsBeyondBlock();
   const int offset = Saturated(std::int64_t{rowPos} - ServerRow() - (overshot ? 1 : 0));
   const TOutcome moved = MoveCursor(FetchOp::Relative, offset);
   if (moved.Code != NoRow)

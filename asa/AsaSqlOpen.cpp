@@ -95,19 +95,22 @@ void TAsaSQL::InternalClose() {
   // What the cursor changed is lost, as when an execution's commit fails.
   if (failedCommit) {
     NoteFailedClose();
-    Fail(*failedCommit);
+    if (IsUnpreparing() || IsDestroying())
+      ReportReleaseFailure(*failedCommit);
+    else
+      Fail(*failedCommit);
   }
 }
 
-/// Closes the client cursor, and answers the error of a commit that failed and was rolled back. A statement
-/// that is being released hears of none, and nor does one whose connection is lost.
+/// Closes the client cursor, and answers the error of a commit that failed and was rolled back. None is heard
+/// of when the connection is lost, which the next call reports, nor while the session itself is going.
 std::optional<TAsaResult> TAsaSQL::CloseCursor() {
   FClient->dbpp_close.Quietly(FCursorName.c_str());
   std::optional<TAsaResult> failedCommit;
   if (AutoCommits()) {
     FClient->dbpp_commit.Quietly(nullptr);
     if (const int code = FClient->SqlCode(); code < 0) {
-      if (!IsUnpreparing() && !IsConnectionLost(code)) failedCommit = FAsaSession->ReadResult();
+      if (!FAsaSession->IsDestroying() && !IsConnectionLost(code)) failedCommit = FAsaSession->ReadResult();
       RollBackFailedCommit();
     }
   }
@@ -115,6 +118,9 @@ std::optional<TAsaResult> TAsaSQL::CloseCursor() {
   TVeluneSQL::InternalClose();
   return failedCommit;
 }
+
+/// A release goes on whatever failed: the session hears of the failure, which nothing raises.
+void TAsaSQL::ReportReleaseFailure(const TAsaResult& result) { FAsaSession->Report(result, false); }
 
 bool TAsaSQL::GetResumable() const { return multi_result_set && sql_lib_version > 5; }
 

@@ -96,7 +96,9 @@ void TAsaSQL::InternalUnprepareExecute() {
 
 /// Gives up whatever the cursor side holds, without events. True when that dropped a client statement.
 bool TAsaSQL::ReleaseQuery() {
-  if (GetOpened()) CloseCursor();
+  // Open only when a handler opened it again after the close.
+  if (GetOpened())
+    if (const std::optional<TAsaResult> failedCommit = CloseCursor()) ReportReleaseFailure(*failedCommit);
   sqlda_open.reset();
   sqlda_openbind.reset();
   FVariablesQuery.SetIsBound(false);

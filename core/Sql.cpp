@@ -109,8 +109,11 @@ std::string TVeluneSQL::GetTableName() {
   return ZelGetTableNameFromSQL(win::FromAnsi(text));
 }
 
+/// Closes the cursor first, as an open does, so that the failure of its commit is heard and keeps the old
+/// text.
 bool TVeluneSQL::Prepare(std::string_view sql) {
   const win::AnsiString text = StatementToOem(sql);
+  if (!Close()) return false;
   Unprepare();
   return InternalPrepare(text);
 }
@@ -122,6 +125,7 @@ void TVeluneSQL::Unprepare() {
 
 bool TVeluneSQL::PrepareOpen(std::string_view sql) {
   const win::AnsiString text = StatementToOem(sql);
+  if (!Close()) return false;
   UnprepareOpen();
   return InternalPrepareOpen(text);
 }
@@ -169,21 +173,19 @@ bool TVeluneSQL::OpenWritePrepared(vcl::TOpenArray params) {
 /// so that it is not one of an unprepare, whose failure would go unheard. None when the close failed.
 std::optional<win::AnsiString> TVeluneSQL::BeginOpen(std::string_view sql, bool prepareAnew) {
   win::AnsiString text = StatementToOem(sql);
-  if (!CloseBeforeOpen()) return std::nullopt;
+  if (!Close()) return std::nullopt;
   if (prepareAnew || text != FCurrOpenStatement) UnprepareOpen();
   return text;
 }
 
 bool TVeluneSQL::BeginOpenPrepared() {
-  if (FIsPreparedOpen && !CloseBeforeOpen()) return false;
+  if (FIsPreparedOpen && !Close()) return false;
   // Asked afterwards, since a close handler may unprepare.
   if (!FIsPreparedOpen) RaiseMisuse(ZEL_ERR_CURS_NOT_PREPARED);
   return true;
 }
 
-/// The open answers a failure of the close, which has been reported already, and opens nothing: what the
-/// cursor changed is lost.
-bool TVeluneSQL::CloseBeforeOpen() {
+bool TVeluneSQL::Close() {
   FCloseFailed = false;
   InternalClose();
   return !std::exchange(FCloseFailed, false);

@@ -49,7 +49,8 @@ class TVeluneSQL : public vcl::TComponent {
 
   // Both sides.
 
-  /// Prepares one text for both sides.
+  /// Prepares one text for both sides. It closes the cursor first, and when that fails, as `Close` can, it
+  /// answers false and keeps what was prepared.
   bool Prepare(std::string_view sql);
   void Unprepare();
 
@@ -70,8 +71,11 @@ class TVeluneSQL : public vcl::TComponent {
   bool OpenWrite(std::string_view sql, vcl::TOpenArray params = {});
   bool OpenReadPrepared(vcl::TOpenArray params = {});
   bool OpenWritePrepared(vcl::TOpenArray params = {});
-  /// The cursor side stays prepared.
-  void Close() { InternalClose(); }
+  /// The cursor side stays prepared. False when the close failed, as a commit that follows it can; the
+  /// failure is reported as any other, and what the cursor changed is lost. An open, `Prepare` and
+  /// `PrepareOpen` close first, and answer false without going on when that fails. An unprepare reports such
+  /// a failure too, but never raises it.
+  bool Close();
 
   // The execute side.
 
@@ -248,8 +252,8 @@ class TVeluneSQL : public vcl::TComponent {
   /// Whether the cursor side is being released: by `UnprepareOpen`, and so by a destructor, a new session or
   /// a connection that closes or is lost.
   bool IsUnpreparing() const { return FUnpreparing; }
-  /// Called by `InternalClose` when it has reported a failure without raising, so that an open which closed
-  /// the cursor first answers false.
+  /// Called by `InternalClose` when it has reported a failure without raising, so that `Close`, and an open
+  /// which closed the cursor first, answer false.
   void NoteFailedClose() { FCloseFailed = true; }
 
   /// Makes the row and null buffers, once `FRecordSize`, `FNullsBufSize` and `FFetchCount` are set.
@@ -281,7 +285,7 @@ class TVeluneSQL : public vcl::TComponent {
   /// Binds `FVariablesQuery`, sets its `IsBound`, and lists in `blobVars` the variables sent as blobs.
   virtual bool InternalBindOpenVariables(vcl::TStrings& blobVars) = 0;
   virtual bool InternalOpen(bool readOnly, vcl::TStrings& blobVars);
-  /// Also called when nothing is open. While `IsUnpreparing`, it must not fail and reports nothing.
+  /// Also called when nothing is open. While `IsUnpreparing`, it must not raise.
   virtual void InternalClose();
   virtual void InternalUnprepareOpen();
 
@@ -351,7 +355,6 @@ class TVeluneSQL : public vcl::TComponent {
   void UnprepareSilently();
   std::optional<win::AnsiString> BeginOpen(std::string_view sql, bool prepareAnew = false);
   bool BeginOpenPrepared();
-  bool CloseBeforeOpen();
   bool OpenCursor(const win::AnsiString& sql, vcl::TOpenArray params, bool readOnly);
   bool FetchFirstRow();
   bool EndOpen(bool succeeded);

@@ -103,8 +103,8 @@ void TVeluneDataset::UnPrepare() {
 }
 
 void TVeluneDataset::Disconnect() {
-  Close();
-  UnPrepare();
+  // A close that fails has closed all the same, and must not leave the old text prepared.
+  vcl::TryFinally([this] { Close(); }, [this] { UnPrepare(); });
 }
 
 void TVeluneDataset::SetStatementPrepared(bool prepared) {
@@ -179,9 +179,16 @@ void TVeluneDataset::CloseCursor() {
   vcl::TryFinally([this] { CloseStatementCursor(); }, [this] { SetDBFlag(dbfOpened, false); });
 }
 
+/// Raises when the commit that follows the close fails, since what the cursor changed is then lost. Only a
+/// dataset that is being destroyed goes on without a word.
 void TVeluneDataset::CloseStatementCursor() {
+  if (!CloseStatement() && !IsDestroying()) Check(false);
+}
+
+/// The statement reports a failure of the close in any case.
+bool TVeluneDataset::CloseStatement() {
   const vcl::ScopedValue unheard(FVeluneSQL->AfterClose, nullptr);
-  FVeluneSQL->Close();
+  return FVeluneSQL->Close();
 }
 
 /// Runs the query again under the open dataset, with the parameters' present values.
@@ -198,10 +205,11 @@ void TVeluneDataset::ReopenCursor() {
     vcl::DatabaseError(SZelColumnsChanged, this);
 }
 
-/// After a failure that left the cursor in no state to go on from: closes it, and the dataset with it.
+/// After a failure that left the cursor in no state to go on from: closes it, and the dataset with it. That
+/// failure is the one that goes on, though the statement reports a failure of the close as well.
 void TVeluneDataset::DropCursor() {
   FResumeMode = false;
-  CloseStatementCursor();
+  CloseStatement();
   CloseIfCursorGone();
   if (!GetActive()) SetDBFlag(dbfOpened, false);
 }

@@ -287,6 +287,7 @@ class TVeluneDataset : public vcl::TDataSet {
   void ReleaseSession();
   void FreeStatement();
   void CloseStatementCursor();
+  bool CloseStatement();
   void ReopenCursor();
   void DropCursor();
   void FDoAfterClose();

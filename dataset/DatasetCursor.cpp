@@ -192,9 +192,10 @@ void TVeluneDataset::SetRecNo(int recNo) {
   CheckBrowseMode();
   if (!IsSequenced() || recNo == GetRecNo()) return;
   // A number without a row is no move: the record stays, and nothing scrolls.
-  const int row = recNo - 1;
   CursorPosChanged();
-  if (row < 0 || !FetchRow(row)) return;
+  if (recNo < 1) return;
+  const int row = recNo - 1;
+  if (!FetchRow(row)) return;
   DoBeforeScroll();
   // A handler may have moved the cursor.
   CursorPosChanged();

@@ -17,10 +17,10 @@ vcl::Variant ValueToSend(const TVeluneParam& param) {
 
 }  // namespace
 
+/// The new text is taken even when closing the old cursor fails; that failure is raised afterwards.
 void TVeluneDataset::SetQuery(const vcl::TStrings& lines) {
   if (lines.GetText() == FSQL.GetText()) return;
-  Disconnect();
-  FSQL.Assign(lines);
+  vcl::TryFinally([this] { Disconnect(); }, [&] { FSQL.Assign(lines); });
 }
 
 void TVeluneDataset::QueryChanged() {
@@ -28,14 +28,16 @@ void TVeluneDataset::QueryChanged() {
   // A form file brings its own parameters.
   if (IsReading()) return CreateParams(nullptr, FText);
 
-  Disconnect();
-  if (FParamCheck || IsDesigning()) {
-    TVeluneParams params;
-    CreateParams(&params, FText);
-    params.AssignValues(FParams);
-    FParams.Assign(params);
-  }
-  DataEvent(vcl::dePropertyChange);
+  vcl::TryFinally([this] { Disconnect(); },
+                  [this] {
+                    if (FParamCheck || IsDesigning()) {
+                      TVeluneParams params;
+                      CreateParams(&params, FText);
+                      params.AssignValues(FParams);
+                      FParams.Assign(params);
+                    }
+                    DataEvent(vcl::dePropertyChange);
+                  });
 }
 
 void TVeluneDataset::ResetParamsList() {

@@ -99,15 +99,28 @@ vcl::Variant TSQLCommandZEL::GetOutput(const TSQLParamZEL& param) {
   return FSQL.GetOutVar(param.FName);
 }
 
+/// A command that goes closes its cursor first, so that the connection hears of a commit that then fails.
+TSQLCommandZEL::~TSQLCommandZEL() {
+  try {
+    if (!FSQL.Close()) FConnection.KeepReleaseFailure(FSQL.GetLastError());
+  } catch (const std::exception& error) {
+    FConnection.KeepReleaseFailure(error.what());
+  }
+}
+
 SQLResult TSQLCommandZEL::prepare(const char* sql, Word paramCount) noexcept {
   return FErrors.Guard([&] {
     // A failure below must not leave the last statement to be run with this one's parameters.
     FColumns.clear();
+    const bool closed = FSQL.Close();
     FSQL.Unprepare();
     FParams.assign(paramCount, {});
     FHasOutput = false;
+    const bool storedProc = std::exchange(FStoredProc, false);
+    // What the cursor changed is lost when the commit that followed its close failed.
+    CheckResult(closed);
     std::string text = ReadHostText(sql);
-    if (std::exchange(FStoredProc, false))
+    if (storedProc)
       if (const SQLResult result = BuildCall(sql, text)) return result;
     FConnection.Trace(text);
     FConnection.Trace("ZEL - Prepare");

@@ -15,6 +15,7 @@ class TSQLConnectionZEL;
 class TSQLCommandZEL final : public TInterfacedObject<TSQLCommandZEL, dbx::ISQLCommand> {
  public:
   explicit TSQLCommandZEL(TSQLConnectionZEL& connection);
+  ~TSQLCommandZEL();
 
   dbx::SQLResult SetOption(dbx::Integer option, dbx::LongInt value) noexcept override;
   dbx::SQLResult GetOption(dbx::Integer option, void* value, dbx::SmallInt, dbx::SmallInt&) noexcept override;
@@ -28,7 +29,9 @@ class TSQLCommandZEL final : public TInterfacedObject<TSQLCommandZEL, dbx::ISQLC
   dbx::SQLResult executeImmediate(const char* sql, dbx::ISQLCursor*& cursor) noexcept override;
   dbx::SQLResult getNextCursor(dbx::ISQLCursor*& cursor) noexcept override;
   dbx::SQLResult getRowsAffected(dbx::LongWord& rows) noexcept override;
-  /// The statement stays prepared and open until the next one, or the command's end.
+  /// The statement stays prepared and open until the next one, or the command's end. Whatever closes the
+  /// cursor reports a commit that then fails: `prepare` and `executeImmediate` answer 256 with its message,
+  /// and after the command's release, so does the connection's `disconnect`.
   dbx::SQLResult close() noexcept override { return dbx::kSuccess; }
   dbx::SQLResult getErrorMessage(char* text) noexcept override { return FErrors.Take(text); }
   dbx::SQLResult getErrorMessageLen(dbx::SmallInt& length) noexcept override;

@@ -94,12 +94,23 @@ SQLResult TSQLConnectionZEL::Traced(std::string_view message, void (TVeluneSessi
 SQLResult TSQLConnectionZEL::disconnect() noexcept {
   return FErrors.Guard([this] {
     Trace("ZEL - Disconnect");
-    // Closing never raises, but records a commit that lost changes.
+    // Closing never raises, but records a commit that lost changes, its own or that of a command's cursor.
     FSession.SetLastErrorCode(0);
     FSession.Close();
-    if (const int code = FSession.GetLastErrorCode(); code < 0)
-      throw EAsaException(FSession.GetLastError(), code);
+    std::string failures = std::exchange(FReleaseFailure, {});
+    const int code = FSession.GetLastErrorCode();
+    if (code < 0) failures += (failures.empty() ? "" : "\r\n") + FSession.GetLastError();
+    if (!failures.empty()) throw EAsaException(failures, code);
   });
+}
+
+void TSQLConnectionZEL::KeepReleaseFailure(std::string_view message) noexcept {
+  try {
+    if (!FReleaseFailure.empty()) FReleaseFailure += "\r\n";
+    FReleaseFailure += message;
+  } catch (const std::bad_alloc&) {
+    // The result code has to speak for itself.
+  }
 }
 
 SQLResult TSQLConnectionZEL::beginTransaction(LongInt) noexcept {

@@ -35,6 +35,9 @@ class TSQLConnectionZEL final : public TInterfacedObject<TSQLConnectionZEL, dbx:
   void Trace(std::string_view message) const;
   /// Traces that the host asks for the length of `errors`, and gives it.
   dbx::SQLResult AnnounceErrors(TErrorList& errors, dbx::SmallInt& length) const noexcept;
+  /// For a command released over a cursor whose commit failed: the next `disconnect` answers 256 with the
+  /// message, since the release itself can't.
+  void KeepReleaseFailure(std::string_view message) noexcept;
 
  private:
   void Configure(const std::string& serverName);
@@ -46,6 +49,7 @@ class TSQLConnectionZEL final : public TInterfacedObject<TSQLConnectionZEL, dbx:
   dbx::TraceCallback FCallBack = nullptr;
   dbx::Integer FCallBackInfo = 0;
   std::string FQualifiedName;
+  std::string FReleaseFailure;
   TErrorList FErrors;
 };
 

@@ -71,6 +71,10 @@ class SqlCursor : public test::SqlFixture {
       const bool onRow = at >= 0 && at < size;
       ASSERT_EQ(answer, parks || onRow);
       ASSERT_EQ(Field(0), onRow && !parks ? Variant(rows[at]) : vcl::Null);
+      // A count, exact or estimated, covers the rows reached, and the next one when there is one.
+      if (onRow && !parks && !failing) {
+        ASSERT_GE(sql.GetRowCount(), std::min(at + 2, size));
+      }
       if (size == 0) continue;
       ASSERT_EQ(sql.GetRowPos(), at);
       if (at >= 0 || move != Curr) {
@@ -158,7 +162,8 @@ TEST_F(SqlCursor, ABlockShrinksForBlobsAndForVeryWideResults) {
     EXPECT_THAT(TakeMoves(), ElementsAre("array 1 1 1"));
 
     ASSERT_TRUE(sql.OpenRead("select id" + test::Repeated(", id", 39) + " from numbers order by 1"));
-    EXPECT_THAT(TakeMoves(), ElementsAre("array 1 1 819"));
+    // The moves that follow look beyond the count, which the library only estimates.
+    EXPECT_THAT(TakeMoves(), testing::Contains("array 1 1 819").Times(1));
     do {
       ASSERT_EQ(Field(39), Variant(sql.GetRowPos()));
     } while (sql.Next());

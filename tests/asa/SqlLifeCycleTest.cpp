@@ -153,55 +153,68 @@ TEST_F(SqlLifeCycle, AFailedCommitIsRolledBackAndFailsTheChange) {
   }
 }
 
-TEST_F(SqlLifeCycle, ACommitThatFailsAsTheCursorClosesIsReportedUnlessTheStatementIsReleased) {
-  db.Run("create table parents(id integer primary key)");
-  db.Run(
-      "create table children(id integer primary key, "
-      "parent integer references parents deferrable initially deferred)");
-  constexpr char kOrphan[] = "insert into children values (4, 96) returning id";
+TEST_F(SqlLifeCycle, ACommitThatFailsAsTheCursorClosesIsReportedOnEveryPathAndRaisedUnlessItIsARelease) {
+  const std::string orphan = db.CreateOrphanInsert();
   int errors = 0;
   session->OnError = [&](vcl::TObject*) { ++errors; };
 
-  ASSERT_TRUE(sql.OpenRead(kOrphan));
+  ASSERT_TRUE(sql.OpenRead(orphan));
   EXPECT_EQ(Field("id"), Variant(4));
-  sql.Close();
+  EXPECT_FALSE(sql.Close());
   EXPECT_EQ(sql.GetLastError(), "Error -1042: FOREIGN KEY constraint failed (23503)");
   EXPECT_EQ(errors, 1);
   EXPECT_THAT(spy.Names(), testing::IsSupersetOf({"dbpp_commit", "dbpp_rollback"}));
 
-  // An open that closes such a cursor fails with it, and opens nothing.
-  const std::function<bool()> reopens[] = {[&] { return sql.OpenRead("select 1"); },
-                                           [&] { return sql.OpenReadPrepared({}); }};
-  for (const auto& reopen : reopens) {
-    ASSERT_TRUE(sql.OpenRead(kOrphan));
-    EXPECT_FALSE(reopen());
-    EXPECT_EQ(sql.GetLastErrorCode(), -1042);
-    EXPECT_FALSE(sql.GetOpened());
+  // An open or a prepare that closes such a cursor fails with it, and goes no further.
+  const auto orphanAgain = [&] { return sql.OpenRead(orphan); };
+  const std::function<bool()> reopens[] = {
+      [&] { return sql.Close(); },
+      orphanAgain,
+      [&] { return sql.OpenRead("select 1"); },
+      [&] { return sql.OpenReadPrepared({}); },
+      [&] { return sql.Prepare("select 1"); },
+      [&] { return sql.PrepareOpen("select 1"); },
+  };
+  for (const bool wantExceptions : {false, true}) {
+    sql.SetWantExceptions(wantExceptions);
+    for (const auto& reopen : reopens) {
+      ASSERT_TRUE(orphanAgain());
+      const int before = errors;
+      if (wantExceptions)
+        EXPECT_RAISES(reopen(), EAsaException, "FOREIGN KEY");
+      else
+        EXPECT_FALSE(reopen());
+      EXPECT_EQ(sql.GetLastErrorCode(), -1042);
+      EXPECT_FALSE(sql.GetOpened());
+      EXPECT_EQ(errors, before + 1);
+    }
   }
-  EXPECT_EQ(errors, 3);
 
-  sql.SetWantExceptions(true);
-  const auto orphanAgain = [&] { return sql.OpenRead(kOrphan); };
-  const std::function<void()> closes[] = {[&] { sql.Close(); }, orphanAgain,
-                                          [&] { sql.OpenRead("select 1"); }};
-  for (const auto& close : closes) {
+  // A release reports it as well, but goes on regardless and raises nothing.
+  const std::function<void()> releases[] = {
+      [&] { sql.Unprepare(); },
+      [&] { sql.UnprepareOpen(); },
+      [&] { sql.SetSession(nullptr); },
+      [&] { session->Close(); },
+  };
+  for (const auto& release : releases) {
     ASSERT_TRUE(orphanAgain());
-    EXPECT_RAISES(close(), EAsaException, "FOREIGN KEY");
-    EXPECT_EQ(sql.GetLastErrorCode(), -1042);
+    const int before = errors;
+    EXPECT_NO_THROW(release());
+    EXPECT_EQ(session->GetLastError(), "Error -1042: FOREIGN KEY constraint failed (23503)");
     EXPECT_FALSE(sql.GetOpened());
+    EXPECT_EQ(errors, before + 1);
+    sql.SetSession(session.get());
+    session->Open();
   }
-  EXPECT_EQ(errors, 6);
-
-  // Releasing the statement goes on regardless.
-  ASSERT_TRUE(orphanAgain());
-  sql.Unprepare();
   {
-    TAsaSQL released;
-    released.SetSession(session.get());
-    released.SetWantExceptions(true);
-    ASSERT_TRUE(released.OpenRead(kOrphan));
+    TAsaSQL destroyed;
+    destroyed.SetSession(session.get());
+    destroyed.SetWantExceptions(true);
+    ASSERT_TRUE(destroyed.OpenRead(orphan));
   }
-  EXPECT_EQ(errors, 6);
+  EXPECT_EQ(session->GetLastErrorCode(), -1042);
+  EXPECT_EQ(errors, 18);
   EXPECT_EQ(db.Value("select count(*) from children"), Variant(0));
 }
 

@@ -1,5 +1,6 @@
 /// Fields, moves, bookmarks and the filter.
 
+#include <climits>
 #include <random>
 
 #include "tests/asacomponents/DatasetFixture.h"
@@ -116,6 +117,36 @@ TEST_F(DatasetBrowse, BookmarksAndRecordNumbersNameRows) {
   EXPECT_EQ(ds.GetRecordCount(), -1);
 }
 
+TEST_F(DatasetBrowse, AnEstimatedCountStaysAheadOfTheRowsSoThatAWalkByRecordNumbersVisitsEachOnce) {
+  db.Run(
+      "with recursive n(i) as (select 4 union all select i + 1 from n where i < 1000) insert into items(id) "
+      "select i from n");
+  for (const bool readOnly : {true, false}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "updatable");
+    readOnly ? Browse("select id from items order by id") : OpenToEdit("select id from items order by id");
+    // The library has not read the whole result yet, and only estimates its size.
+    ASSERT_LT(ds.GetRecordCount(), 600);
+    ds.SetRecNo(600);
+    EXPECT_EQ(Text("id"), "600");
+    EXPECT_GT(ds.GetRecordCount(), 600);
+    EXPECT_TRUE(ds.BookmarkValid(ds.GetBookmark()));
+
+    std::vector<int> visited;
+    int invalid = 0;
+    for (int recNo = 1; recNo <= ds.GetRecordCount(); ++recNo) {
+      ds.SetRecNo(recNo);
+      visited.push_back(Field("id").GetAsInteger());
+      invalid += !ds.BookmarkValid(ds.GetBookmark());
+    }
+    std::vector<int> ids(1000);
+    std::ranges::generate(ids, [id = 0]() mutable { return ++id; });
+    EXPECT_EQ(visited, ids);
+    EXPECT_EQ(invalid, 0);
+    EXPECT_EQ(ds.GetRecordCount(), 1000);
+    ds.Close();
+  }
+}
+
 TEST_F(DatasetBrowse, ARecordNumberWithoutARowMovesNothing) {
   db.Run(
       "with recursive n(i) as (select 4 union all select i + 1 from n where i < 30) insert into items(id) "
@@ -131,7 +162,7 @@ TEST_F(DatasetBrowse, ARecordNumberWithoutARowMovesNothing) {
   ds.SetRecNo(10);
   EXPECT_EQ(std::exchange(events, {}), "before after ");
   const std::vector<std::string> shown = grid.Paint("id");
-  for (const int recNo : {0, -5, 31, 130}) {
+  for (const int recNo : {0, -5, 31, 130, INT_MIN, INT_MAX}) {
     ds.SetRecNo(recNo);
     EXPECT_EQ(ds.GetRecNo(), 10) << recNo;
     EXPECT_EQ(Text("id"), "10") << recNo;

@@ -1,6 +1,7 @@
 /// From the SQL text to an open dataset and back: parameters, preparing, the session, and masters.
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/rtl/FormFile.h"
 #include "platform/rtl/Properties.h"
@@ -126,6 +127,42 @@ TEST_F(DatasetLife, ClosingTheSessionClosesTheDatasetWhateverItsHandlerSays) {
   EXPECT_EQ(session->GetDataSetCount(), 0);
   ds.Open();
   EXPECT_EQ(Walk(ds, "id"), "1 2 3");
+}
+
+TEST_F(DatasetLife, ACommitThatFailsAsTheCursorClosesRaisesUnlessTheDatasetIsDestroyed) {
+  const std::string orphan = db.CreateOrphanInsert();
+  int errors = 0;
+  session->OnError = [&](vcl::TObject*) { ++errors; };
+
+  vcl::TStrings other;
+  other.SetText("select 1 as one");
+  const std::function<void()> closes[] = {
+      [&] { ds.Close(); },
+      [&] { ds.Refresh(); },
+      [&] { ds.GetSQL().SetText("select 2 as two"); },
+      [&] { ds.SetSQL(other); },
+  };
+  for (const auto& close : closes) {
+    Browse(orphan);
+    ASSERT_EQ(Text("id"), "4");
+    const int before = errors;
+    EXPECT_RAISES(close(), EVeluneDatasetError, "FOREIGN KEY");
+    EXPECT_FALSE(ds.GetActive() || ds.GetPrepared());
+    EXPECT_EQ(errors, before + 1);
+  }
+  // The new text is taken all the same.
+  ds.Open();
+  EXPECT_EQ(Text("one"), "1");
+  ds.Close();
+
+  {
+    TAsaDataset destroyed;
+    destroyed.SetSession(session.get());
+    destroyed.GetSQL().SetText(orphan);
+    destroyed.Open();
+  }
+  EXPECT_EQ(session->GetLastErrorCode(), -1042);
+  EXPECT_EQ(db.Value("select count(*) from children"), vcl::Variant(0));
 }
 
 TEST_F(DatasetLife, ResumeShowsTheNextResultSetAndReportsAFailure) {

@@ -238,6 +238,16 @@ TEST_F(StoredProc, WalksTwoResultSets) {
   EXPECT_EQ(Runs(), 1);
 }
 
+TEST_F(StoredProc, ACommitThatFailsAsTheResultClosesRaisesFromClose) {
+  Database.CreateOrphanInsert();
+  Create("procedure", "orphan", "()", "insert into children values (4, 96); select 4 as id;");
+  Proc.Open();
+  EXPECT_EQ(Proc.FieldByName("id").GetAsInteger(), 4);
+  EXPECT_RAISES(Proc.Close(), EVeluneDatasetError, "FOREIGN KEY");
+  EXPECT_FALSE(Proc.GetActive());
+  EXPECT_EQ(Database.Value("select count(*) from children"), vcl::Variant(0));
+}
+
 TEST_F(StoredProc, AnOpenDoesNotBringBackTheOutputsOfAnEarlierCall) {
   CreateReport("(inout n integer)");
   Proc.ExecProc();

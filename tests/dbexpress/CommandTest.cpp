@@ -1,3 +1,4 @@
+#include <functional>
 #include <numeric>
 
 #include "tests/dbexpress/Host.h"
@@ -200,6 +201,45 @@ TEST_F(DriverCommand, ReportsFailuresWithTheServersMessage) {
   EXPECT_RAISES(Execute(), std::runtime_error, "256: Error -");
   EXPECT_RAISES(Prepare("select * from missing", 0), std::runtime_error, "missing");
   EXPECT_RAISES(Execute(), std::runtime_error, "The statement is not prepared");
+}
+
+TEST_F(DriverCommand, ACommitThatFailsAsItsCursorClosesIsReportedByWhateverClosesIt) {
+  Query("create table parents(id integer primary key)");
+  Query(
+      "create table children(id integer primary key, parent integer references parents deferrable initially "
+      "deferred)");
+  const char* const orphan = "insert into children values (4, 96) returning id";
+  const auto fails = [&](SQLResult result, auto& object) {
+    EXPECT_EQ(result, kDriverError);
+    EXPECT_THAT(TakeError(object), testing::HasSubstr("Error -1042: FOREIGN KEY constraint failed"));
+  };
+  const auto reconnect = [&] {
+    Connect();
+    Require(connection->getSQLCommand(command.Out()), *connection);
+  };
+  const std::function<void()> closes[] = {
+      [&] { fails(command->executeImmediate("select 1", cursor.Out()), *command); },
+      [&] { fails(command->prepare("select 1", 0), *command); },
+      [&] {
+        cursor.Reset();
+        command.Reset();
+        fails(connection->disconnect(), *connection);
+        reconnect();
+      },
+      [&] {
+        cursor.Reset();
+        fails(connection->disconnect(), *connection);
+        reconnect();
+      },
+  };
+  for (const auto& close : closes) {
+    ASSERT_THAT(Query(orphan), ElementsAre("4"));
+    close();
+  }
+  EXPECT_THAT(Query("select count(*) from children"), ElementsAre("0"));
+  // Once reported, a failure is not reported again.
+  cursor.Reset();
+  EXPECT_EQ(connection->disconnect(), kSuccess);
 }
 
 TEST_F(DriverCommand, ACursorFailsCleanlyOnceItsConnectionIsGone) {

@@ -50,6 +50,13 @@ void Database::Run(std::string_view sql, vcl::TOpenArray params) {
   statement.Execute(sql, params);
 }
 
+std::string Database::CreateOrphanInsert() {
+  Run("create table parents(id integer primary key)");
+  Run("create table children(id integer primary key, parent integer references parents deferrable initially "
+      "deferred)");
+  return "insert into children values (4, 96) returning id";
+}
+
 vcl::Variant Database::Value(std::string_view sql, vcl::TOpenArray params) {
   TAsaSQL query;
   query.SetSession(&FSession);

@@ -38,6 +38,10 @@ class Database {
   /// The first column of the first row; Null for NULL and for no row.
   vcl::Variant Value(std::string_view sql, vcl::TOpenArray params = {});
 
+  /// Makes `children`, whose `parent` must name one of the `parents` by the commit, and answers an insert of
+  /// a child without one that returns its id, 4: a change whose commit fails after the statement has run.
+  std::string CreateOrphanInsert();
+
  private:
   std::string FFile;
   kestrune::TAsaSession FSession;
