@@ -34,13 +34,6 @@ TFieldShape ShapeOf(const TVeluneFieldDef& column) {
   }
 }
 
-/// A field of bytes of a fixed length on a column of bytes that keep their length, as a form that was written
-/// before these had a field of their own may hold. It reads its value filled up with zeros to its size, and
-/// writes all of its bytes.
-bool IsFixedOnVarying(const vcl::TField& field, const TVeluneFieldDef& column) {
-  return field.GetDataType() == vcl::ftBytes && column.GetDataType() == vtBinary;
-}
-
 /// The buffer of an `ftVarBytes` field that holds all of a fixed one's bytes.
 vcl::TBytes VaryingForm(vcl::ByteView fixed) {
   vcl::TBytes varying(sizeof(std::uint16_t) + fixed.size());

@@ -73,6 +73,33 @@ TEST_F(DatasetSearch, AKeyThatItsFieldCannotHoldMatchesNoRow) {
   EXPECT_FALSE(ds.Locate("tag", vcl::TBytes{std::byte{1}, std::byte{2}, std::byte{3}}));
 }
 
+TEST_F(DatasetSearch, AFieldOfFixedBytesFindsTheRowsOfAColumnOfVaryingBytes) {
+  const vcl::TBytes two = {std::byte{1}, std::byte{2}};
+  db.Run("create table t(id integer primary key, v varbinary(4))");
+  db.Run("insert into t values (1, x'07'), (2, x'0102'), (3, x'01020000'), (4, x'010203')");
+  // As a form written before fields of varying bytes existed holds it.
+  auto& fixed = ds.AddField<vcl::TBytesField>("v");
+  ds.AddField<vcl::TIntegerField>("id");
+  Browse("select * from t order by id");
+  const auto found = [&](const Variant& key) {
+    std::string ids;
+    for (bool more = ds.Locate("v", key); more; more = ds.LocateNext("v", key)) ids += Text("id");
+    return ids;
+  };
+  EXPECT_EQ(found(two), "23");
+  EXPECT_EQ(found(vcl::TBytes{std::byte{1}, std::byte{2}, std::byte{3}}), "4");
+  EXPECT_EQ(found(vcl::TBytes{std::byte{1}}), "");
+  EXPECT_EQ(ds.Lookup("v", two, "id"), Variant(2));
+  for (const int id : {1, 4}) {
+    ds.Locate("id", id);
+    const Variant own = fixed.GetValue();
+    ds.First();
+    EXPECT_TRUE(ds.Locate("v", own)) << id;
+    EXPECT_EQ(Text("id"), std::to_string(id));
+    EXPECT_EQ(ds.Lookup("v", own, "id"), Variant(id));
+  }
+}
+
 TEST_F(DatasetSearch, ABlobIsRefusedAsAKey) {
   constexpr char kRefused[] = "Field 'note' is a blob, and a blob cannot be a search key";
   Browse("select * from items order by note");
