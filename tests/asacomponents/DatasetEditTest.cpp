@@ -280,6 +280,24 @@ TEST_F(DatasetEdit, BytesKeepTheirLengthInTheFieldTheSearchAndTheOldValue) {
   EXPECT_EQ(stored(), "0102000000000000 010200");
 }
 
+TEST_F(DatasetEdit, ATextWithAZeroCharacterIsRefusedAndTheRecordKeepsItsValue) {
+  db.Run("create table t(id integer primary key, s varchar(10), w nvarchar(10))");
+  db.Run("insert into t values (1, 'old', 'old')");
+  OpenToEdit("select * from t");
+  ds.Edit();
+  const std::string text("ab\0cd", 5);
+  EXPECT_RAISES(Field("s").SetAsString(text), vcl::EDatabaseError,
+                "Field 's' must not contain a zero character");
+  EXPECT_RAISES(Field("w").SetValue(vcl::Variant(text)), vcl::EDatabaseError,
+                "Field 'w' must not contain a zero character");
+  EXPECT_FALSE(ds.GetModified());
+  Field("w").SetAsString("λ");
+  ds.Post();
+  EXPECT_EQ(db.Value("select s || '/' || w from t"), vcl::Variant("old/λ"));
+  // A key is no value: it finds no row.
+  EXPECT_FALSE(ds.Locate("s", vcl::Variant(std::string("old\0", 4) + "x")));
+}
+
 TEST_F(DatasetEdit, RandomWorkSeenThroughAGridAgreesWithAVector) {
   struct TRow {
     int id;
