@@ -197,6 +197,28 @@ TEST_F(DatasetEdit, ACancelThatCannotGoBackToTheRowsShowsNoUnsavedValue) {
   EXPECT_EQ(Stored("qty"), "10 20 30");
 }
 
+TEST_F(DatasetEdit, ACancelledInsertThatLeavesNoRecordToShowClosesTheDataset) {
+  for (const bool post : {false, true}) {
+    SCOPED_TRACE(post ? "after a failed post" : "without a post");
+    db.Run("create table kept as select * from items");
+    OpenToEdit();
+    ds.Next();
+    ds.Insert();
+    Field("id").SetAsInteger(9);
+    db.Run("drop table items");
+    if (post) {
+      EXPECT_RAISES(ds.Post(), EVeluneDatasetError, "no such table");
+    }
+    EXPECT_RAISES(ds.Cancel(), EVeluneDatasetError, "no such table");
+    // An open dataset with no record would say that there are no rows.
+    EXPECT_FALSE(ds.GetActive());
+    db.Run("alter table kept rename to items");
+    ds.Open();
+    EXPECT_EQ(Walk(ds, "id"), "1 2 3");
+    ds.Close();
+  }
+}
+
 TEST_F(DatasetEdit, SyncInsertsEndsOnTheNewRowWhereverItSorts) {
   db.Run("create table keyless as select name, qty from items");
   OpenToEdit("select * from items order by name");
