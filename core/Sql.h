@@ -29,8 +29,8 @@ extern const vcl::Variant ZelEmptyParam;
 /// side prepares and runs a statement without a cursor. A failed database call answers false and leaves its
 /// error in the session, or raises with `WantExceptions`. Misuse always raises, with code 0; a character
 /// that Windows-1252 lacks, in the SQL outside its comments or for an 8-bit column, is misuse, as are a zero
-/// character anywhere in the SQL or in a text parameter that goes in the row, and a parameter value above the
-/// range of a signed 64-bit integer, which no host variable holds.
+/// character anywhere in the SQL or in a text parameter or field value that goes in the row, and a parameter
+/// value above the range of a signed 64-bit integer, which no host variable holds.
 ///
 /// Parameters are the values of the placeholders in order, or one Variant array of them. A column or host
 /// variable is designated by its position from 0, or by its name in any case.
@@ -362,6 +362,9 @@ class TVeluneSQL : public vcl::TComponent {
   bool InternalNeedNewVariables(TValues values, const TVeluneVariableDefs& variables);
 
   [[noreturn]] void RaiseMisuse(std::string_view message);
+  /// A text in the row ends at its first zero character, and the rest would be lost without a word: such a
+  /// text is misuse. `what` names it in the message.
+  void RequireNoZeroChar(std::string_view text, std::string_view what);
   void RequireOpen();
   void RequireWritable();
   const TVeluneFieldDef& RequireField(const vcl::Variant& field) {

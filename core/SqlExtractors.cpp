@@ -11,6 +11,10 @@
 namespace kestrune {
 namespace {
 
+bool IsBracket(const TSqlToken& token, char bracket) {
+  return token.Kind == stkBracket && token.Text.front() == bracket;
+}
+
 /// Moves behind the keyword that starts `section`, or to the end.
 void SkipTo(TSqlScanner& scanner, TSqlTokenKind section) {
   while (scanner.GetSection() != section && scanner.ScanSQLToken().Kind != stkEnd) {
@@ -35,11 +39,9 @@ std::vector<std::string> SkipCommonTableExpressions(TSqlScanner& scanner) {
     const int depth = ahead.GetDepth();
     const TSqlToken token = ahead.ScanSQLToken();
     if (token.Kind == stkEnd || (depth == 0 && token.Kind == stkSelect)) break;
-    if (depth > 0 || token.Kind == stkComment) continue;
-    // A name may be glued to its list of columns, and a body begins with a bracket; a quoted name is whole.
-    const std::string name = token.Kind == stkValue ? token.Text : token.Text.substr(0, token.Text.find('('));
-    if (!name.empty() && !win::SameText(name, "RECURSIVE") && !win::SameText(name, "AS"))
-      names.push_back(name);
+    if (depth > 0 || token.Kind == stkComment || token.Kind == stkBracket) continue;
+    if (!win::SameText(token.Text, "RECURSIVE") && !win::SameText(token.Text, "AS"))
+      names.push_back(token.Text);
   }
   scanner = ahead;
   return names;
@@ -58,20 +60,36 @@ bool SkipToOutermostFrom(TSqlScanner& scanner) {
 }  // namespace
 
 std::string ZelGetTableNameFromSQL(std::string_view sql) {
-  TSqlScanner scanner(sql);
+  TSqlScanner scanner(sql, TSqlBrackets::Apart);
   const std::vector<std::string> commonTables = SkipCommonTableExpressions(scanner);
   if (!SkipToOutermostFrom(scanner)) return {};
-  for (TSqlToken token; NextIn(scanner, stkFrom, token);) {
-    if (token.Kind != stkTableName && token.Kind != stkValue) continue;
-    // A bracket opens a derived table, a join in brackets or a procedure's result.
-    if (scanner.GetDepth() > 0) return {};
-    const TSqlToken next = scanner.ScanSQLToken();
-    if (next.Kind == stkFieldName) return scanner.GetDepth() > 0 ? std::string() : next.Text;
-    const bool isCommonTable = std::ranges::any_of(
-        commonTables, [&](const std::string& name) { return win::SameText(name, token.Text); });
-    return isCommonTable ? std::string() : token.Text;
+  const auto nextCode = [&] {
+    TSqlToken token = scanner.ScanSQLToken();
+    while (token.Kind == stkComment) token = scanner.ScanSQLToken();
+    return token;
+  };
+
+  // A name may stand in brackets of its own. Any other bracket holds a derived table or a join, and one after
+  // the name a procedure's arguments.
+  int brackets = 0;
+  TSqlToken token;
+  while (NextIn(scanner, stkFrom, token) && token.Kind != stkTableName && token.Kind != stkValue)
+    if (IsBracket(token, '(')) ++brackets;
+  if (token.Kind != stkTableName && token.Kind != stkValue) return {};
+  std::string name = token.Text;
+  TSqlToken next = nextCode();
+  const bool hasOwner = next.Kind == stkFieldName;
+  if (hasOwner) {
+    name = next.Text;
+    next = nextCode();
   }
-  return {};
+  for (; brackets > 0; --brackets, next = nextCode())
+    if (!IsBracket(next, ')')) return {};
+  if (IsBracket(next, '(')) return {};
+  const bool isCommonTable = !hasOwner && std::ranges::any_of(commonTables, [&](const std::string& common) {
+    return win::SameText(common, name);
+  });
+  return isCommonTable ? std::string() : name;
 }
 
 std::string ZelGetOrderByFromSQL(std::string_view sql, std::string& directions) {

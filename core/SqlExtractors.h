@@ -7,8 +7,9 @@
 
 namespace kestrune {
 
-/// The first table of the first FROM outside brackets, without its owner and its quotes. There is none when
-/// that FROM begins with a derived table, a bracket or a procedure, or names a common table expression.
+/// The first table of the first FROM outside brackets, without its owner, its quotes and brackets of its own.
+/// There is none when that FROM begins with a derived table, a join in brackets or a procedure, or names a
+/// common table expression.
 std::string ZelGetTableNameFromSQL(std::string_view sql);
 
 /// The columns of the first ORDER BY without their qualifiers, and in `directions` "ASC" or "DESC" for each.

@@ -126,6 +126,8 @@ void TVeluneSQL::SetFieldValue(const vcl::Variant& field, const vcl::Variant& va
   const bool isAnsiColumn = def.GetDataType() == vtString || def.GetDataType() == vtMemo;
   if (isAnsiColumn && value.IsString() && !win::TryToAnsi(value.ToString()))
     RaiseMisuse(vcl::Format(ZEL_ERR_NOT_ANSI, {def.GetName()}));
+  if ((def.GetDataType() == vtString || def.GetDataType() == vtWideString) && value.IsString())
+    RequireNoZeroChar(value.ToString(), def.GetName());
   PutFieldData(def.In(GetCurrBuffer()), def.GetDataType(), value, BlobOf(def).get());
   PutNullIndicator(FCurrNullsBuffer, def.GetFieldNo(), false);
 }

@@ -12,6 +12,7 @@ constexpr std::string_view kQuotes = "\"'`[";
 constexpr std::string_view kComparison = "<=>";
 constexpr std::string_view kDigits = "0123456789";
 constexpr std::string_view kNumber = "0123456789.";
+constexpr std::string_view kBrackets = "()";
 constexpr std::size_t npos = std::string_view::npos;
 
 struct TKeyword {
@@ -76,11 +77,14 @@ TSqlToken TSqlScanner::Cut() {
   if (const std::size_t length = CommentLength(FRest)) return Take(stkComment, length);
   if (IsIn(FRest[0], kDigits)) return Take(stkNumber, FRest.find_first_not_of(kNumber));
   if (IsIn(FRest[0], kComparison)) return Take(stkPredicate, FRest.find_first_not_of(kComparison));
+  const bool bracketsApart = FBrackets == TSqlBrackets::Apart;
+  if (bracketsApart && IsIn(FRest[0], kBrackets)) return Take(stkBracket, 1);
 
   std::size_t length = 0;
   for (; length < FRest.size(); ++length) {
     const std::string_view here = FRest.substr(length);
-    if (IsIn(here[0], kSeparators) || CommentLength(here)) break;
+    if (IsIn(here[0], kSeparators) || CommentLength(here) || (bracketsApart && IsIn(here[0], kBrackets)))
+      break;
     if (here[0] == '.') return Take(stkTableName, length);
     if (here.starts_with(":=")) return Take(stkAssign, length + 2);
     // A quote that is never closed is an ordinary character.

@@ -37,7 +37,12 @@ enum TSqlTokenKind : std::uint8_t {
   stkComment,
   stkDistinct,
   stkAssign,
+  stkBracket,  ///< A round bracket, where brackets stand apart.
 };
+
+/// How a scanner takes round brackets: as characters of the word that holds them, or as tokens of their own,
+/// which end the word before them.
+enum class TSqlBrackets : std::uint8_t { InWords, Apart };
 
 struct TSqlToken {
   TSqlTokenKind Kind;
@@ -48,11 +53,12 @@ struct TSqlToken {
 std::size_t CommentLength(std::string_view text);
 
 /// A forgiving scanner that cuts SQL text into tokens and knows in which clause they stand. It is no parser:
-/// it takes any text, and brackets and operators inside a word are a part of it. The text must outlive it.
-/// Names may be quoted as "name", `name` or [name].
+/// it takes any text, and operators inside a word are a part of it, as are brackets unless they stand apart.
+/// The text must outlive it. Names may be quoted as "name", `name` or [name].
 class TSqlScanner {
  public:
-  explicit TSqlScanner(std::string_view sql) : FRest(sql.substr(0, sql.find('\0'))) {}
+  explicit TSqlScanner(std::string_view sql, TSqlBrackets brackets = TSqlBrackets::InWords)
+      : FRest(sql.substr(0, sql.find('\0'))), FBrackets(brackets) {}
 
   TSqlToken ScanSQLToken();
 
@@ -71,6 +77,7 @@ class TSqlScanner {
   void CountBrackets(std::string_view code);
 
   std::string_view FRest;
+  TSqlBrackets FBrackets;
   TSqlTokenKind FSection = stkUnknown;
   int FDepth = 0;
 };

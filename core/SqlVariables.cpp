@@ -34,6 +34,10 @@ TVeluneSQL::TValues TVeluneSQL::InternalCheckVarValues(vcl::TOpenArray params) {
   return params;
 }
 
+void TVeluneSQL::RequireNoZeroChar(std::string_view text, std::string_view what) {
+  if (text.find('\0') != std::string_view::npos) RaiseMisuse(vcl::Format(ZEL_ERR_ZERO_CHAR, {what}));
+}
+
 TVeluneSQL::TVariableType TVeluneSQL::InternalGetVariableTypeAndLength(const vcl::Variant& value) {
   // A value that fits keeps the type's usual length, so that the next one can use the same binding.
   const auto inRowOrLong = [this](TVeluneFieldTypes inRow, TVeluneFieldTypes asLong, std::size_t size,
@@ -45,9 +49,7 @@ TVeluneSQL::TVariableType TVeluneSQL::InternalGetVariableTypeAndLength(const vcl
   const auto ofText = [&](std::string_view text) {
     const TVariableType type = win::IsAscii(text) ? inRowOrLong(vtString, vtMemo, text.size(), 1)
                                                   : inRowOrLong(vtWideString, vtWideMemo, text.size(), 1);
-    // A text in the row ends at its first zero character, and the rest would be lost without a word.
-    if (!IsBlobType(type.DataType) && text.find('\0') != std::string_view::npos)
-      RaiseMisuse(vcl::Format(ZEL_ERR_ZERO_CHAR, {"A text parameter"}));
+    if (!IsBlobType(type.DataType)) RequireNoZeroChar(text, "A text parameter");
     return type;
   };
 

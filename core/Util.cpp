@@ -68,6 +68,17 @@ std::optional<TZelQualifiedName> ZelSplitQualifiedName(std::string_view text) {
                            Unquoted(vcl::Trim(text.substr(point + 1)))};
 }
 
+std::string ZelQualifiedName(std::string_view owner, std::string_view name) {
+  const auto part = [](std::string_view text) {
+    if (text.find_first_of("\".") == std::string_view::npos && vcl::Trim(text) == text)
+      return std::string(text);
+    std::string quoted = "\"";
+    for (const char c : text) quoted += c == '"' ? std::string_view("\"\"") : std::string_view(&c, 1);
+    return quoted + '"';
+  };
+  return owner.empty() ? part(name) : part(owner) + '.' + part(name);
+}
+
 bool ZelIsPath(std::string_view text) {
   const std::size_t points = text.find_first_not_of('.');
   return points <= 2 && (text[points] == '/' || text[points] == '\\');

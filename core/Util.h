@@ -34,6 +34,10 @@ struct TZelQualifiedName {
 /// and, when it is quoted as a whole, its quotes ("" inside stands for one). None when a quote is not closed.
 std::optional<TZelQualifiedName> ZelSplitQualifiedName(std::string_view text);
 
+/// "owner.name", or the name alone without an owner, in the form that `ZelSplitQualifiedName` takes apart
+/// again: a part with a quote or a point in it, or with blanks around it, is quoted, its quotes doubled.
+std::string ZelQualifiedName(std::string_view owner, std::string_view name);
+
 /// Starts with a separator, or with "." or ".." and a separator.
 bool ZelIsPath(std::string_view text);
 /// The database name that a file name stands for: no extension, and no folder when it has a drive or is a

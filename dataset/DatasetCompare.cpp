@@ -37,6 +37,12 @@ int CompareStringValue(std::string_view key, std::string_view row, int length, c
   return win::CompareString(key, row, search.CaseInsensitive ? win::Case::Ignore : win::Case::Sensitive);
 }
 
+/// Whether `bytes` with zeros after them are `filled`.
+bool IsFilledUpTo(vcl::ByteView bytes, vcl::ByteView filled) {
+  return bytes.size() <= filled.size() && std::ranges::equal(bytes, filled.first(bytes.size())) &&
+         std::ranges::all_of(filled.subspan(bytes.size()), [](std::byte b) { return b == std::byte{}; });
+}
+
 }  // namespace
 
 /// The value of a text column in UTF-8.
@@ -52,6 +58,7 @@ TVeluneKeyColumn TVeluneDataset::KeyColumnOf(const vcl::TField& field, const TVe
   const TVeluneFieldDef& column = FColumns[field.GetFieldNo() - 1];
   if (FVeluneSQL->GetNullIndicator(key.Nulls, column.GetFieldNo())) return {column};
   const vcl::ByteView value = column.In(vcl::ByteView(key.Row));
+  if (IsFixedOnVarying(field, column)) return {.Column = column, .Value = value, .IsFilledBytes = true};
   if (!partialKey || !IsText(column)) return {column, value};
   return {column, value, static_cast<int>(std::ranges::count_if(TextOf(column, value), StartsCharacter))};
 }
@@ -64,13 +71,14 @@ vcl::ByteView TVeluneDataset::CursorValue(const TVeluneFieldDef& column) const {
 
 bool TVeluneDataset::MatchesKey(std::span<const TVeluneKeyColumn> key, const TVeluneSearch& search) const {
   for (int i = 0; i < std::ssize(key); ++i) {
-    const auto& [column, value, length] = key[i];
+    const auto& [column, value, length, isFilledBytes] = key[i];
     const vcl::ByteView row = CursorValue(column);
     if (value.empty() && row.empty()) continue;
     // For the nearest row, a column that the key leaves out is no reason to go on.
     if (value.empty() || row.empty()) return search.Nearest && value.empty();
 
-    const int order = CompareValues(column, value, row, length, search);
+    const int order = isFilledBytes ? !IsFilledUpTo(vcl::CountedBytes(row), vcl::CountedBytes(value))
+                                    : CompareValues(column, value, row, length, search);
     if (order != 0) return search.Nearest && FIndexFields.GetItem(i).Descending == (order > 0);
   }
   return true;

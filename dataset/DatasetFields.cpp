@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Errors.h"
 #include "dataset/Dataset.h"
 
 namespace kestrune {
@@ -34,11 +35,14 @@ TFieldShape ShapeOf(const TVeluneFieldDef& column) {
   }
 }
 
-/// A field of bytes of a fixed length on a column of bytes that keep their length, as a form that was written
-/// before these had a field of their own may hold. It reads its value filled up with zeros to its size, and
-/// writes all of its bytes.
-bool IsFixedOnVarying(const vcl::TField& field, const TVeluneFieldDef& column) {
-  return field.GetDataType() == vcl::ftBytes && column.GetDataType() == vtBinary;
+/// Whether the buffer of a text field, which ends its text with a zero character and is filled up with zeros,
+/// holds a character after its first zero one. A row ends the text there, and the rest would be lost.
+bool HasCharacterAfterZero(const vcl::TField& field, vcl::ByteView buffer) {
+  const std::size_t unit = field.GetDataType() == vcl::ftWideString ? sizeof(char16_t) : 1;
+  const auto isZero = [](std::byte b) { return b == std::byte{}; };
+  std::size_t end = 0;
+  while (end + unit <= buffer.size() && !std::ranges::all_of(buffer.subspan(end, unit), isZero)) end += unit;
+  return !std::ranges::all_of(buffer.subspan(std::min(end, buffer.size())), isZero);
 }
 
 /// The buffer of an `ftVarBytes` field that holds all of a fixed one's bytes.
@@ -141,6 +145,9 @@ void TVeluneDataset::SetFieldData(vcl::TField& field, vcl::ByteView buffer) {
     if (!isKey) CheckFieldWritable(field);
     field.Validate(buffer);
     const TVeluneFieldDef& column = FColumns[field.GetFieldNo() - 1];
+    // A key that holds such a text finds no row, as it should.
+    if (!isKey && IsText(column) && HasCharacterAfterZero(field, buffer))
+      vcl::DatabaseErrorFmt(ZEL_ERR_ZERO_CHAR, {vcl::Format("Field '%s'", {field.GetDisplayName()})}, this);
     if (IsFixedOnVarying(field, column) && !buffer.empty())
       StoreColumn(*GetActiveRecBuf(), column, VaryingForm(buffer));
     else

@@ -1,6 +1,8 @@
 /// The searches that a dataset offers, and the keys that they make.
 
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "dataset/Dataset.h"
 #include "platform/db/ScalarFields.h"
@@ -16,6 +18,14 @@ TVeluneSearch SearchOf(vcl::TLocateOptions options, bool fromCurrent) {
           .FromCurrent = fromCurrent};
 }
 
+/// The number that `value` holds or writes, if any.
+std::optional<double> NumberOf(const vcl::Variant& value) {
+  if (value.IsString()) return vcl::TryStrToFloat(value.ToString());
+  if (value.IsOrdinal() || value.GetIf<float>() || value.GetIf<double>() || value.GetIf<vcl::Currency>())
+    return value.ToDouble();
+  return {};
+}
+
 /// Whether a value for an integer field has no fraction that the field would round away.
 bool IsWholeNumber(const vcl::Variant& value) {
   if (value.IsNull() || value.IsEmpty() || value.IsOrdinal()) return true;
@@ -24,26 +34,54 @@ bool IsWholeNumber(const vcl::Variant& value) {
   return number == std::trunc(number);
 }
 
-/// Whether a value for a date field has no time of day that the field would drop.
-bool IsWholeDay(const vcl::Variant& value) {
-  if (value.IsNull() || value.IsEmpty()) return true;
-  const double days = value.ToDateTime().Days;
-  return days == std::trunc(days);
+/// Whether a Boolean field, which takes any number but 0 as True, has the truth that `value` states: a number
+/// other than 0 and 1 states none.
+bool IsTruthValue(const vcl::Variant& value) {
+  if (value.IsNull() || value.IsEmpty() || value.GetIf<bool>()) return true;
+  if (const std::optional<double> number = NumberOf(value)) return *number == 0 || *number == 1;
+  return true;
 }
 
-/// Whether a value for a time field has no day that the field would drop.
-bool IsTimeOfDay(const vcl::Variant& value) {
-  return value.IsNull() || value.IsEmpty() || std::trunc(value.ToDateTime().Days) == 0;
+/// Whether a date, time or timestamp field shows `value` to the millisecond that it keeps: a date drops a
+/// time of day, a time the day, and each of them what is finer than a millisecond. The margin is for the
+/// digits that a date-time value lacks far from its epoch.
+bool HoldsMoment(const vcl::TField& field, const vcl::Variant& value) {
+  constexpr double kMargin = 0.1;
+  if (value.IsNull() || value.IsEmpty()) return true;
+  return std::abs(field.GetAsDateTime().Days - value.ToDateTime().Days) * vcl::MSecsPerDay < kMargin;
 }
 
 /// Whether `field`, which was just given `value`, has all of it.
 bool HoldsWhole(const vcl::TField& field, const vcl::Variant& value) {
   if (dynamic_cast<const vcl::TOrdinalField*>(&field)) return IsWholeNumber(value);
-  if (dynamic_cast<const vcl::TDateField*>(&field)) return IsWholeDay(value);
-  if (dynamic_cast<const vcl::TTimeField*>(&field)) return IsTimeOfDay(value);
+  if (dynamic_cast<const vcl::TDateTimeField*>(&field)) return HoldsMoment(field, value);
+  if (dynamic_cast<const vcl::TBooleanField*>(&field)) return IsTruthValue(value);
   if (const auto* bytes = value.GetIf<vcl::TBytes>()) return std::ssize(*bytes) <= field.GetSize();
   return !value.IsString() || !dynamic_cast<const vcl::TStringField*>(&field) ||
          vcl::TrimRight(field.GetAsString()) == vcl::TrimRight(value.ToString());
+}
+
+/// Gives an integer field `value`. No row holds a number beyond the field's range, and the nearest row to it
+/// is the nearest to the range's end, which the field takes instead; NaN leaves it null. False for such a
+/// number.
+bool SetInRange(vcl::TField& field, const vcl::Variant& value) {
+  const std::optional<double> number = NumberOf(value);
+  try {
+    field.SetValue(value);
+    return true;
+  } catch (const vcl::EDatabaseError&) {
+    if (!number || !dynamic_cast<const vcl::TOrdinalField*>(&field)) throw;
+  }
+  const bool isNarrow = field.GetDataType() == vcl::ftInteger;
+  if (std::isnan(*number))
+    field.Clear();
+  else if (*number > 0)
+    field.SetAsLargeInt(isNarrow ? std::numeric_limits<std::int32_t>::max()
+                                 : std::numeric_limits<std::int64_t>::max());
+  else
+    field.SetAsLargeInt(isNarrow ? std::numeric_limits<std::int32_t>::min()
+                                 : std::numeric_limits<std::int64_t>::min());
+  return false;
 }
 
 }  // namespace
@@ -123,8 +161,7 @@ TVeluneKey TVeluneDataset::MakeKey(const TFieldList& fields, vcl::TOpenArray val
   InTempState(vcl::dsFilter, [&] {
     const vcl::ScopedValue target(FFilterBuffer, &key);
     for (std::size_t i = 0; i < std::min(fields.size(), values.size()); ++i) {
-      fields[i]->SetValue(values[i]);
-      if (!HoldsWhole(*fields[i], values[i])) key.IsExact = false;
+      if (!SetInRange(*fields[i], values[i]) || !HoldsWhole(*fields[i], values[i])) key.IsExact = false;
     }
   });
   return key;

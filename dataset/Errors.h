@@ -37,6 +37,7 @@ inline constexpr std::string_view SZelNoMissingOrderBy =
     "Missing or unsupported ORDER BY clause to build index";
 inline constexpr std::string_view SZelNoParameterType = "No parameter type for parameter '%s'";
 inline constexpr std::string_view SZelNoStoredProcName = "Empty or missing Stored Procedure name";
+inline constexpr std::string_view SZelParamValueError = "Invalid value for parameter '%s': %s";
 inline constexpr std::string_view SZelRowChanged =
     "Couldn't perform the edit because another user changed the record";
 inline constexpr std::string_view SZelStoredProcCompleted = "The Stored Procedure has completed";

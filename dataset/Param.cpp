@@ -1,6 +1,7 @@
 #include "dataset/Param.h"
 
 #include "core/Errors.h"
+#include "dataset/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/Strings.h"
@@ -62,12 +63,16 @@ vcl::Variant TVeluneParam::GetAsVariant() const {
 
 void TVeluneParam::SetAsVariant(const vcl::Variant& value) {
   const bool hasValue = !value.IsEmpty() && !value.IsNull();
-  FValue = FDataType == vtDate && hasValue ? vcl::DateOf(value.ToDateTime()) : value;
+  FValue = FDataType == vtDate && hasValue ? Checked([&] { return vcl::DateOf(value.ToDateTime()); }) : value;
   if (FDataType == vtUnknown) FDataType = TypeOfValue(FValue);
   FBound = !FValue.IsEmpty();
   FNull = !hasValue;
   // A value that no type fits is not kept, so that every getter reads the parameter as 0.
   if (FDataType == vtUnknown) Clear();
+}
+
+void TVeluneParam::RaiseInvalidValue(const vcl::Exception& cause) const {
+  vcl::DatabaseErrorFmt(SZelParamValueError, {FName, cause.what()});
 }
 
 void TVeluneParam::SetText(std::string_view text) {

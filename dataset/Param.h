@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/FieldDefs.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/Object.h"
 #include "platform/rtl/Stream.h"
 #include "platform/rtl/Variant.h"
@@ -89,7 +90,10 @@ class TVeluneParam : public vcl::TPersistent {
   void SetAsSmallInt(std::int32_t value) { SetAsInteger(value); }
   std::int32_t GetAsWord() const { return GetAsInteger(); }
   void SetAsWord(std::int32_t value) { SetAsInteger(value); }
-  std::int64_t GetAsLargeInt() const { return FValue.ToInt64(); }
+  /// Raises the dataset's error for a value beyond the signed 64-bit range.
+  std::int64_t GetAsLargeInt() const {
+    return Checked([&] { return FValue.ToInt64(); });
+  }
   void SetAsLargeInt(std::int64_t value) { Give(vtInt64, value); }
   double GetAsFloat() const { return FValue.ToDouble(); }
   void SetAsFloat(double value) { Give(vtFloat, value); }
@@ -101,9 +105,14 @@ class TVeluneParam : public vcl::TPersistent {
   vcl::TDateTime GetAsDateTime() const { return FNull ? vcl::TDateTime{} : FValue.ToDateTime(); }
   void SetAsDateTime(vcl::TDateTime value) { Give(vtDateTime, value); }
   vcl::TDateTime GetAsDate() const { return GetAsDateTime(); }
-  void SetAsDate(vcl::TDateTime value) { Give(vtDate, vcl::DateOf(value)); }
+  /// Raises the dataset's error for a value outside the calendar, as does `SetAsTime`.
+  void SetAsDate(vcl::TDateTime value) {
+    Give(vtDate, Checked([&] { return vcl::DateOf(value); }));
+  }
   vcl::TDateTime GetAsTime() const { return GetAsDateTime(); }
-  void SetAsTime(vcl::TDateTime value) { Give(vtTime, vcl::TimeOf(value)); }
+  void SetAsTime(vcl::TDateTime value) {
+    Give(vtTime, Checked([&] { return vcl::TimeOf(value); }));
+  }
 
   /// Take the whole stream, from its start, or the whole file.
   void LoadFromStream(vcl::TStream& stream, TVeluneParamBlobType type) { Give(type, stream.ReadAll()); }
@@ -138,6 +147,19 @@ class TVeluneParam : public vcl::TPersistent {
   bool IsBinary() const { return FDataType == vtBinary || FDataType == vtBlob; }
   vcl::TBytes BinaryValue() const;
   [[noreturn]] void RaiseUnknownType() const;
+  /// The result of `convert`. A value that has no such form raises the dataset's error, which names the
+  /// parameter, rather than the conversion's, which doesn't.
+  template <class Convert>
+  auto Checked(const Convert& convert) const -> decltype(convert()) {
+    try {
+      return convert();
+    } catch (const vcl::EVariantError& error) {
+      RaiseInvalidValue(error);
+    } catch (const vcl::EConvertError& error) {
+      RaiseInvalidValue(error);
+    }
+  }
+  [[noreturn]] void RaiseInvalidValue(const vcl::Exception& cause) const;
 
   std::string FName;
   std::string FAlias;

@@ -6,6 +6,7 @@
 
 #include "core/FieldDefs.h"
 #include "dataset/Record.h"
+#include "platform/db/Field.h"
 
 namespace kestrune {
 
@@ -38,7 +39,17 @@ struct TVeluneKeyColumn {
   TVeluneFieldDef Column;
   vcl::ByteView Value = {};  ///< None for null.
   int Length = kWholeText;   ///< The characters of a partial key.
+  /// The value of a field of fixed bytes, which shows a row's bytes filled up with zeros: a row matches when
+  /// its bytes so filled are the key's.
+  bool IsFilledBytes = false;
 };
+
+/// A field of bytes of a fixed length on a column of bytes that keep their length, as a form that was written
+/// before these had a field of their own may hold. It reads its value filled up with zeros to its size, and
+/// writes all of its bytes.
+inline bool IsFixedOnVarying(const vcl::TField& field, const TVeluneFieldDef& column) {
+  return field.GetDataType() == vcl::ftBytes && column.GetDataType() == vtBinary;
+}
 
 inline bool IsText(const TVeluneFieldDef& column) {
   return column.GetDataType() == vtString || column.GetDataType() == vtWideString;

@@ -1,5 +1,7 @@
 #include "dataset/ZelApp.h"
 
+#include <set>
+
 #include "core/Util.h"
 #include "dataset/CustomDataset.h"
 #include "dataset/SqlText.h"
@@ -7,6 +9,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Screen.h"
 #include "platform/rtl/Scope.h"
+#include "platform/windows/Collation.h"
 
 namespace kestrune {
 namespace {
@@ -16,6 +19,9 @@ struct TNameQuery {
   std::string_view NameColumn;
   bool WithOwner = false;
   TOwnedName Table;  ///< For the parameters "user_name" and "table_name", where the text has them.
+  /// Entries are procedure names, as a call takes them: quoted where a quote or a point would be misread,
+  /// and without an owner each name once.
+  bool IsCallable = false;
 };
 
 void AddSessions(const vcl::TComponent& owner, vcl::TStrings& list) {
@@ -40,8 +46,17 @@ void AddNames(TVeluneSession& session, const TNameQuery& query, vcl::TStrings& l
   const auto text = [&](std::string_view column) {
     return std::string(vcl::TrimRight(rows.FieldByName(column).GetAsString()));
   };
-  for (rows.Open(); !rows.GetEof(); rows.Next())
-    list.Add((query.WithOwner ? text("user_name") + '.' : "") + text(query.NameColumn));
+  std::set<std::string> listed;
+  for (rows.Open(); !rows.GetEof(); rows.Next()) {
+    const std::string owner = query.WithOwner ? text("user_name") : "";
+    if (!query.IsCallable) {
+      list.Add(owner.empty() ? text(query.NameColumn) : owner + '.' + text(query.NameColumn));
+      continue;
+    }
+    const std::string name = ZelQualifiedName(owner, text(query.NameColumn));
+    // Names are the same in any case.
+    if (listed.insert(win::UpperCase(name)).second) list.Add(name);
+  }
 }
 
 /// Replaces the content of `list`, as one change. Without a session it stays empty.
@@ -95,7 +110,9 @@ void ZelGetStoredProcNames(std::string_view databaseName, bool withOwner, vcl::T
   const TNameQuery query{{"select user_name, proc_name from sys.sysprocedure, sys.sysuserperms where "
                           "creator=user_id order by 1,2"},
                          "proc_name",
-                         withOwner};
+                         withOwner,
+                         {},
+                         true};
   ListNames(ZelFindDatabase(databaseName), query, list, datasetClass);
 }
 

@@ -26,6 +26,8 @@ TVeluneSession* ZelFindDatabase(std::string_view name);
 /// With `withOwner`, the entries read "owner.name".
 void ZelGetTableNames(std::string_view databaseName, bool allOwners, bool withOwner, vcl::TStrings& list,
                       TVeluneDatasetClass datasetClass);
+/// The procedures, each in the form that a stored procedure's name takes: a part with a quote or a point in
+/// it is quoted. Without `withOwner`, each name once.
 void ZelGetStoredProcNames(std::string_view databaseName, bool withOwner, vcl::TStrings& list,
                            TVeluneDatasetClass datasetClass);
 /// The columns of "table" or "owner.table", in their order.

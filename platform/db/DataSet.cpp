@@ -76,7 +76,11 @@ void TDataSet::CloseDataSet() {
 }
 
 void TDataSet::CloseIfCursorGone() {
-  if (FBusy || !GetActive() || IsCursorOpen()) return;
+  if (!IsCursorOpen()) CloseRegardless();
+}
+
+void TDataSet::CloseRegardless() {
+  if (FBusy || !GetActive()) return;
   const TWatch watch(FLifetime);
   const auto regardless = [&](auto step) {
     try {

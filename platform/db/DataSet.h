@@ -354,6 +354,8 @@ class TDataSet : public TComponent, public IProviderSupport {
   void PostWith(const std::function<void()>& operation);
   void DropEdit();
   void DropNewRecord();
+  /// Closes the dataset, and no handler can prevent it.
+  void CloseRegardless();
   void EndEdit();
   void ForgetBlobChanges();
 

@@ -165,7 +165,8 @@ void TDataSet::Cancel() {
 }
 
 /// The edit ends also when the cursor fails, or there would be no way out of it. A new record then leaves the
-/// window, which can't be read again and must not go on showing what was never stored.
+/// window, which can't be read again and must not go on showing what was never stored. A window left empty
+/// would say that there are no rows, so the dataset closes instead.
 void TDataSet::DropEdit() {
   if (!GetActive()) return;
   const bool inserting = FState == dsInsert;
@@ -175,8 +176,10 @@ void TDataSet::DropEdit() {
     TryFinally([&] { UpdateCursorPos(); }, [&] { EndEdit(); });
   } catch (...) {
     if (inserting && watch.IsAlive() && GetActive() && !IsEmpty() &&
-        GetBookmarkFlag(ActiveBuffer()) != bfCurrent)
+        GetBookmarkFlag(ActiveBuffer()) != bfCurrent) {
       DropNewRecord();
+      if (watch.IsAlive() && IsEmpty()) CloseRegardless();
+    }
     throw;
   }
 }

@@ -266,6 +266,23 @@ TEST_F(SqlChange, AWideMemoWithHalfACharacterIsRefused) {
   EXPECT_EQ(db.Value("select wide from notes where id = 1"), Variant("ab"));
 }
 
+TEST_F(SqlChange, ATextWithAZeroCharacterIsRefusedWhereTheRowWouldCutIt) {
+  db.Run("create table t(id integer primary key, s varchar(10), w nvarchar(10), m long varchar)");
+  db.Run("insert into t values (1, 'old', ?, 'old')", {"ολδ"});
+  ASSERT_TRUE(sql.OpenWrite("select * from t"));
+  for (const char* column : {"s", "w"}) {
+    for (const std::string& text : {std::string("ab\0cd", 5), std::string("\xC3\xA9\0", 3)}) {
+      const std::string refused = std::string(column) + " must not contain a zero character";
+      EXPECT_RAISES(sql.SetFieldValue(column, Variant(text)), EVeluneException, refused);
+    }
+  }
+  EXPECT_FALSE(sql.IsDirty());
+  // A long text holds all of its characters.
+  sql.SetFieldValue("m", Variant(std::string("ab\0cd", 5)));
+  ASSERT_TRUE(sql.Modify());
+  EXPECT_EQ(db.Value("select s || '/' || w || '/' || hex(m) from t"), Variant("old/ολδ/6162006364"));
+}
+
 TEST_F(SqlChange, ABlobParameterTravelsThroughAVariableInPieces) {
   ASSERT_TRUE(sql.Execute("update notes set title = ?, data = ? where id = 2", {"big", Pattern(70'000)}));
   EXPECT_THAT(Immediates(), ElementsAre("create variable blobparam2 long binary", "set blobparam2=''",

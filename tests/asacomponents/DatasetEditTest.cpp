@@ -197,6 +197,28 @@ TEST_F(DatasetEdit, ACancelThatCannotGoBackToTheRowsShowsNoUnsavedValue) {
   EXPECT_EQ(Stored("qty"), "10 20 30");
 }
 
+TEST_F(DatasetEdit, ACancelledInsertThatLeavesNoRecordToShowClosesTheDataset) {
+  for (const bool post : {false, true}) {
+    SCOPED_TRACE(post ? "after a failed post" : "without a post");
+    db.Run("create table kept as select * from items");
+    OpenToEdit();
+    ds.Next();
+    ds.Insert();
+    Field("id").SetAsInteger(9);
+    db.Run("drop table items");
+    if (post) {
+      EXPECT_RAISES(ds.Post(), EVeluneDatasetError, "no such table");
+    }
+    EXPECT_RAISES(ds.Cancel(), EVeluneDatasetError, "no such table");
+    // An open dataset with no record would say that there are no rows.
+    EXPECT_FALSE(ds.GetActive());
+    db.Run("alter table kept rename to items");
+    ds.Open();
+    EXPECT_EQ(Walk(ds, "id"), "1 2 3");
+    ds.Close();
+  }
+}
+
 TEST_F(DatasetEdit, SyncInsertsEndsOnTheNewRowWhereverItSorts) {
   db.Run("create table keyless as select name, qty from items");
   OpenToEdit("select * from items order by name");
@@ -278,6 +300,24 @@ TEST_F(DatasetEdit, BytesKeepTheirLengthInTheFieldTheSearchAndTheOldValue) {
   fixed.SetValue(two);
   ds.Post();
   EXPECT_EQ(stored(), "0102000000000000 010200");
+}
+
+TEST_F(DatasetEdit, ATextWithAZeroCharacterIsRefusedAndTheRecordKeepsItsValue) {
+  db.Run("create table t(id integer primary key, s varchar(10), w nvarchar(10))");
+  db.Run("insert into t values (1, 'old', 'old')");
+  OpenToEdit("select * from t");
+  ds.Edit();
+  const std::string text("ab\0cd", 5);
+  EXPECT_RAISES(Field("s").SetAsString(text), vcl::EDatabaseError,
+                "Field 's' must not contain a zero character");
+  EXPECT_RAISES(Field("w").SetValue(vcl::Variant(text)), vcl::EDatabaseError,
+                "Field 'w' must not contain a zero character");
+  EXPECT_FALSE(ds.GetModified());
+  Field("w").SetAsString("λ");
+  ds.Post();
+  EXPECT_EQ(db.Value("select s || '/' || w from t"), vcl::Variant("old/λ"));
+  // A key is no value: it finds no row.
+  EXPECT_FALSE(ds.Locate("s", vcl::Variant(std::string("old\0", 4) + "x")));
 }
 
 TEST_F(DatasetEdit, RandomWorkSeenThroughAGridAgreesWithAVector) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 #include "platform/rtl/FormFile.h"
 #include "platform/rtl/Properties.h"
@@ -62,6 +63,39 @@ TEST_F(DatasetLife, AnEmptyByteStringIsStoredAsAnEmptyValue) {
   ds.ParamByName("b").SetAsBinary("");
   ds.ExecSQL();
   EXPECT_EQ(db.Value("select length(v) || ',' || length(b) from e").ToString(), "0,0");
+}
+
+TEST_F(DatasetLife, AParameterValueWithoutAFormForTheServerIsADatabaseErrorThatNamesIt) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::uint64_t tooLarge = 18446744073709551615U;
+  const struct {
+    const char* sql;
+    std::function<void(TVeluneParam&)> give;
+  } cases[] = {
+      {"select * from items where id = :p", [&](TVeluneParam& p) { p.SetValue(tooLarge); }},
+      {"update items set qty = 1 where id = :p", [&](TVeluneParam& p) { p.SetValue(tooLarge); }},
+      {"select * from items where :p is null", [&](TVeluneParam& p) { p.SetAsDate(vcl::TDateTime{nan}); }},
+      {"select * from items where :p is null", [&](TVeluneParam& p) { p.SetAsTime(vcl::TDateTime{nan}); }},
+      {"select * from items where :p is null",
+       [&](TVeluneParam& p) {
+         p.SetDataType(vtDate);
+         p.SetValue(nan);
+       }},
+  };
+  for (const auto& [sql, give] : cases) {
+    SCOPED_TRACE(sql);
+    ds.GetSQL().SetText(sql);
+    const auto run = [&] {
+      give(ds.ParamByName("p"));
+      if (std::string_view(sql).starts_with("select"))
+        ds.Open();
+      else
+        ds.ExecSQL();
+    };
+    EXPECT_RAISES(run(), vcl::EDatabaseError, "Invalid value for parameter 'p': ");
+    EXPECT_FALSE(ds.GetActive());
+  }
+  EXPECT_EQ(Stored("qty"), "10 20 30");
 }
 
 TEST_F(DatasetLife, TheSessionIsHeldJustWhileItIsNeeded) {

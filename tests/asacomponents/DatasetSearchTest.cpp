@@ -1,5 +1,6 @@
 /// Locating, looking up, and searching along the order.
 
+#include <limits>
 #include <random>
 
 #include "tests/asacomponents/DatasetFixture.h"
@@ -71,6 +72,82 @@ TEST_F(DatasetSearch, AKeyThatItsFieldCannotHoldMatchesNoRow) {
   Browse("select cast(x'0102' as binary(2)) as tag");
   EXPECT_TRUE(ds.Locate("tag", vcl::TBytes{std::byte{1}, std::byte{2}}));
   EXPECT_FALSE(ds.Locate("tag", vcl::TBytes{std::byte{1}, std::byte{2}, std::byte{3}}));
+}
+
+TEST_F(DatasetSearch, ANumberBeyondItsFieldOrAMomentFinerThanItMatchesNoRow) {
+  db.Run("create table t(id integer, big bigint, yes bit, hour time, at timestamp)");
+  db.Run(
+      "insert into t values (1, 1, 1, '18:30:00', '2026-03-04 18:30:00'), "
+      "(2147483647, 9223372036854775807, 0, '18:30:01', '2026-03-04 18:30:01')");
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double msec = 1.0 / vcl::MSecsPerDay;
+  const vcl::TDateTime hour = vcl::EncodeTime(18, 30, 0, 0);
+  const vcl::TDateTime at = vcl::ComposeDateTime(vcl::EncodeDate(2026, 3, 4), hour);
+  const struct {
+    const char* field;
+    Variant key;
+  } cases[] = {
+      {"id", std::int64_t{4294967299}},
+      {"id", 1e300},
+      {"id", nan},
+      {"id", "4294967299"},
+      {"big", std::uint64_t{18446744073709551615U}},
+      {"big", -1e300},
+      {"yes", 0.5},
+      {"yes", 3},
+      {"hour", vcl::TDateTime{hour.Days + 0.4 * msec}},
+      {"at", vcl::TDateTime{at.Days - 0.4 * msec}},
+  };
+  for (const auto& [field, key] : cases) {
+    SCOPED_TRACE(std::string(field) + " " + key.ToString());
+    Browse(std::string("select * from t order by ") + field);
+    EXPECT_FALSE(ds.Locate(field, key));
+    EXPECT_TRUE(ds.Lookup(field, key, "id").IsNull());
+    EXPECT_FALSE(ds.FindKey({key}));
+  }
+
+  Browse("select * from t order by id");
+  for (const auto& [field, key] :
+       {std::pair<const char*, Variant>{"big", 1}, {"yes", true}, {"yes", 1}, {"hour", hour}, {"at", at}}) {
+    ds.Last();
+    EXPECT_TRUE(ds.Locate(field, key)) << field;
+    EXPECT_EQ(Text("id"), "1") << field;
+  }
+  EXPECT_TRUE(ds.Locate("id", 2147483647));
+  EXPECT_TRUE(ds.Locate("big", std::uint64_t{9223372036854775807U}));
+  // The nearest row to a number beyond the range is the nearest to the range's end.
+  ds.FindNearest({-1e300});
+  EXPECT_EQ(Text("id"), "1");
+  Browse("select * from t order by id desc");
+  ds.FindNearest({1e300});
+  EXPECT_EQ(Text("id"), "2147483647");
+}
+
+TEST_F(DatasetSearch, AFieldOfFixedBytesFindsTheRowsOfAColumnOfVaryingBytes) {
+  const vcl::TBytes two = {std::byte{1}, std::byte{2}};
+  db.Run("create table t(id integer primary key, v varbinary(4))");
+  db.Run("insert into t values (1, x'07'), (2, x'0102'), (3, x'01020000'), (4, x'010203')");
+  // As a form written before fields of varying bytes existed holds it.
+  auto& fixed = ds.AddField<vcl::TBytesField>("v");
+  ds.AddField<vcl::TIntegerField>("id");
+  Browse("select * from t order by id");
+  const auto found = [&](const Variant& key) {
+    std::string ids;
+    for (bool more = ds.Locate("v", key); more; more = ds.LocateNext("v", key)) ids += Text("id");
+    return ids;
+  };
+  EXPECT_EQ(found(two), "23");
+  EXPECT_EQ(found(vcl::TBytes{std::byte{1}, std::byte{2}, std::byte{3}}), "4");
+  EXPECT_EQ(found(vcl::TBytes{std::byte{1}}), "");
+  EXPECT_EQ(ds.Lookup("v", two, "id"), Variant(2));
+  for (const int id : {1, 4}) {
+    ds.Locate("id", id);
+    const Variant own = fixed.GetValue();
+    ds.First();
+    EXPECT_TRUE(ds.Locate("v", own)) << id;
+    EXPECT_EQ(Text("id"), std::to_string(id));
+    EXPECT_EQ(ds.Lookup("v", own, "id"), Variant(id));
+  }
 }
 
 TEST_F(DatasetSearch, ABlobIsRefusedAsAKey) {

@@ -108,6 +108,14 @@ TEST(CoreScanner, TakesTheTableFromTheOutermostFrom) {
       {"-- orders\nwith x as (select 1) select * from x", ""},
       {"select (select max(x) from t) m from", ""},
       {"select a) from t", "t"},
+      {"select * from (customer)", "customer"},
+      {"select * from ( (dba.customer) ) c where c.id in (select id from x)", "customer"},
+      {"select * from (a join b on a.id = b.id)", ""},
+      {"select * from (customer) join (select 1 from u) v on 1 = 1", "customer"},
+      {"select a from proc(1)", ""},
+      {"select a from dba.proc (1) p", ""},
+      {"select x,(select 1 from u)from t", "t"},
+      {"select count(*)from(t)", "t"},
   };
   for (const auto& [sql, table] : cases) EXPECT_EQ(ZelGetTableNameFromSQL(sql), table) << sql;
 }

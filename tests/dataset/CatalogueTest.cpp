@@ -83,5 +83,34 @@ TEST(Catalogue, ListsTheTablesProceduresAndColumnsOfTwoOwners) {
   EXPECT_FALSE(session.GetConnected());
 }
 
+TEST(Catalogue, ListsEachProcedureOnceInAFormThatCallsIt) {
+  test::Database database;
+  database.Run("grant connect to \"a.b\" identified by 'secret'");
+  database.Run("grant connect to clerk identified by 'secret'");
+  for (const char* name :
+       {"\"x\"\"y\"", "\"a.b\".tidy", "clerk.tidy", "tidy", "\"a.b\".\"p.q\"", "\" lead\""})
+    database.Run(vcl::Format("create procedure %s() begin end", {name}));
+  vcl::TDataModule module;
+  auto& session = module.Create<TAsaSession>();
+  database.Configure(session);
+
+  vcl::TStrings list;
+  ZelGetStoredProcNames("shop", true, list, TAsaDataset::Class());
+  EXPECT_THAT(list.GetLines(), IsSupersetOf({"owner.\"x\"\"y\"", "\"a.b\".tidy", "\"a.b\".\"p.q\"",
+                                             "clerk.tidy", "owner.tidy", "owner.\" lead\""}));
+  std::vector<std::string> names = list.GetLines();
+  ZelGetStoredProcNames("shop", false, list, TAsaDataset::Class());
+  EXPECT_EQ(std::ranges::count(list.GetLines(), "tidy"), 1);
+  EXPECT_THAT(list.GetLines(), IsSupersetOf({"\"x\"\"y\"", "\"p.q\"", "\" lead\""}));
+  names.insert(names.end(), list.GetLines().begin(), list.GetLines().end());
+
+  TAsaStoredProc proc;
+  proc.SetSession(&session);
+  for (const std::string& name : names) {
+    proc.SetStoredProcName(name);
+    EXPECT_NO_THROW(proc.ExecProc()) << name;
+  }
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -43,6 +43,10 @@ TEST_F(Provider, LearnsTheTableAndTheOrder) {
 
   Items.GetSQL().SetText("select * from items;");
   EXPECT_EQ(Support.PSGetTableName(), "items");
+  Items.GetSQL().SetText("select * from (items)");
+  EXPECT_EQ(Support.PSGetTableName(), "items");
+  Items.GetSQL().SetText("select * from sa_rowgenerator(1, 3)");
+  EXPECT_EQ(Support.PSGetTableName(), "");
 }
 
 TEST_F(Provider, AppliesChangesInATransaction) {

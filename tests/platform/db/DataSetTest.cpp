@@ -231,6 +231,15 @@ TEST(DataSet, ANewRecordThatFailsLeavesNoTrace) {
   EXPECT_EQ(data.Id(), 1);
   data.OnOperation = nullptr;
   EXPECT_THAT(data.StoredIds(), ElementsAre(7, 1, 2));
+
+  // A window that only the new record filled would be left empty over rows that are there: the dataset
+  // closes.
+  TMemoryDataSet alone(2);
+  alone.Open();
+  alone.Insert();
+  Fail(alone, "read", 100);
+  EXPECT_RAISES(alone.Cancel(), EDatabaseError, "refused");
+  EXPECT_FALSE(alone.GetActive());
 }
 
 TEST(DataSet, FirstValuesAloneDoNotPostANewRecord) {
