@@ -64,6 +64,8 @@ int TAsaSQL::FetchBlock(esql::FetchOp op, int offset) {
 
 void TAsaSQL::TakeFetchedRows(int count) {
   FFetchedRows = std::clamp(count, 0, FFetchCount);
+  // A call that found no row says nothing of what it may have left in the block.
+  if (FFetchedRows > 0) NoteRowsWritten(FFetchedRows);
   if (ignore_blanks) TrimFetchBuffer();
 }
 

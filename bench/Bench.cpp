@@ -1,5 +1,5 @@
 /// Prints Kestrune's time on the embedded database over that of plain SQLite on the same file, each as the
-/// median of five, four figures of growth and two of memory.
+/// median of five, the time of a connect, four figures of growth and two of memory.
 ///
 ///     bench [--rows N] [--benchmark_filter=NAME]
 
@@ -148,6 +148,13 @@ void Measure(const std::string& file, int rows) {
   const Keys keys = MakeKeys(rows, rows / 10);
   compare(
       "lookup", [&] { return kestrune.LookUp(keys); }, [&] { return sqlite.LookUp(keys); });
+
+  // Most of a connect is the hash that checks the password, which is meant to take its time. The disconnect,
+  // as the session goes, is not counted.
+  AddFigure("connect-ms", [&] {
+    std::optional<KestruneSide> side;
+    return Timed([&] { return side.emplace(file), Checksum(); }).Seconds * 1000;
+  });
 
   AddFigure("dataset-memory-mb", [&] { return MegabytesOfScanAlone(file, "dataset"); });
   AddFigure("statement-memory-mb", [&] { return MegabytesOfScanAlone(file, "statement"); });

@@ -277,7 +277,8 @@ void TVeluneSQL::InternalUnprepareExecute() {
 }
 
 void TVeluneSQL::InternalAllocOpenBuffer() {
-  FPreparedFetchCount = FFetchCount;
+  // New indicators are zero, which is not NULL, so the whole block is yet to be cleared.
+  FPreparedFetchCount = FWrittenRows = FFetchCount;
   const std::size_t rows = FFetchCount;
   FBuffer = vcl::TBytes(rows * FRecordSize);
   FNullsBuffer = vcl::TBytes(rows * FNullsBufSize);
@@ -290,7 +291,7 @@ void TVeluneSQL::InternalFreeOpenBuffer() {
   for (auto* buffer :
        {&FBuffer, &FNullsBuffer, &FCurrBuffer, &FCurrNullsBuffer, &FOldBuffer, &FOldNullsBuffer})
     *buffer = vcl::TBytes();
-  FPreparedFetchCount = FRecordSize = FNullsBufSize = 0;
+  FPreparedFetchCount = FWrittenRows = FRecordSize = FNullsBufSize = 0;
 }
 
 void TVeluneSQL::InternalAddFieldDef(TVeluneFieldDefs& defs, std::string_view name,

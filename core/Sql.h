@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string>
@@ -260,8 +261,11 @@ class TVeluneSQL : public vcl::TComponent {
   void InternalAllocOpenBuffer();
   /// Frees them and the blob streams.
   void InternalFreeOpenBuffer();
-  /// Fills the block with zero bytes and NULL indicators.
+  /// Fills the block with zero bytes and NULL indicators, where a call may have written since. It counts the
+  /// whole block as written again, for the call that comes next.
   void ClearBlock();
+  /// After a call that said how many rows it wrote, from the first: the rest of the block is still clear.
+  void NoteRowsWritten(int rows) { FWrittenRows = std::clamp(rows, 0, FWrittenRows); }
   /// Appends a definition, with "_1", "_2" and so on after its name when a result column has that name.
   void InternalAddFieldDef(TVeluneFieldDefs& defs, std::string_view name,
                            const TVeluneFieldAttributes& attributes) const;
@@ -333,6 +337,7 @@ class TVeluneSQL : public vcl::TComponent {
 
   int FFetchCount = 0;          ///< Rows asked of each fetch.
   int FPreparedFetchCount = 0;  ///< Rows that the block has room for.
+  int FWrittenRows = 0;         ///< Rows of the block, from the first, that may be other than clear.
   int FFetchedRows = 0;         ///< Rows in the block.
   int FFetchPos = 0;            ///< The current row's place in the block.
   int FRowPos = -1;

@@ -23,10 +23,13 @@ void TVeluneSQL::RequireWritable() {
   if (FReadOnly) RaiseMisuse(ZEL_ERR_CURS_READ_ONLY);
 }
 
+/// A query by key fills one row of a block that has room for many, so clearing only what was written keeps a
+/// short fetch short.
 void TVeluneSQL::ClearBlock() {
-  const std::size_t rows = std::min(FFetchCount, FPreparedFetchCount);
+  const std::size_t rows = std::min(FWrittenRows, FPreparedFetchCount);
   std::fill_n(FBuffer.begin(), rows * FRecordSize, std::byte{0});
   std::fill_n(FNullsBuffer.begin(), rows * FNullsBufSize, std::byte{0xFF});
+  FWrittenRows = FPreparedFetchCount;
 }
 
 bool TVeluneSQL::MoveToFirst() {

@@ -14,12 +14,14 @@ int CheckedSize(std::size_t size) {
   return static_cast<int>(size);
 }
 
-/// Spares the commonest values the work of being typed anew at each execution. False decides nothing.
+/// Spares the commonest values the work of being typed anew at each execution. False decides nothing, so a
+/// text with a zero character goes on to be refused there.
 bool PlainlyFits(const vcl::Variant& value, const TVeluneFieldDef& def) {
   if (value.GetIf<std::int32_t>()) return def.GetDataType() == vtInteger;
   if (value.GetIf<double>()) return def.GetDataType() == vtFloat;
   const auto* text = value.GetIf<std::string>();
-  return text && def.GetDataType() == vtString && std::ssize(*text) < def.GetSize() && win::IsAscii(*text);
+  return text && def.GetDataType() == vtString && std::ssize(*text) < def.GetSize() && win::IsAscii(*text) &&
+         text->find('\0') == std::string::npos;
 }
 
 }  // namespace

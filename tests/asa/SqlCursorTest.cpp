@@ -153,6 +153,28 @@ TEST_F(SqlCursor, AnEmptyResultIsOpenAtBothEnds) {
   EXPECT_EQ(sql.GetLastErrorCode(), esql::Code::NoRow);
 }
 
+// A fetch clears only the rows of the block that the one before it wrote, and a fresh block has every row to
+// clear.
+TEST_F(SqlCursor, ARowThatIsNotFoundShowsNullsWhateverTheBlockHeldBefore) {
+  CreateNumbers(30);
+  db.Run("update numbers set note = 'n' || id");
+  constexpr char kById[] = "select id, note from numbers where id = ?";
+  ASSERT_TRUE(sql.PrepareOpen(kById));
+  const auto lookUp = [&](int id) {
+    SCOPED_TRACE(id);
+    const bool found = id >= 0 && id < 30;
+    ASSERT_EQ(sql.OpenReadPrepared({id}), found);
+    EXPECT_EQ(Field(0), found ? Variant(id) : vcl::Null);
+    EXPECT_EQ(Field(1), found ? Variant("n" + std::to_string(id)) : vcl::Null);
+  };
+  for (const int id : {-1, 7, -1, 3, 12, -1}) lookUp(id);
+
+  ASSERT_TRUE(sql.OpenRead("select id, note from numbers order by id"));
+  for (int i = 0; i < 24; ++i) ASSERT_TRUE(sql.Next());
+  ASSERT_TRUE(sql.PrepareOpen(kById));
+  for (const int id : {-1, 29, -1}) lookUp(id);
+}
+
 TEST_F(SqlCursor, ABlockShrinksForBlobsAndForVeryWideResults) {
   CreateNumbers(900);
   sql.SetMaxFetchCount(1000);

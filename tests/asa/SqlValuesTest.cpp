@@ -195,6 +195,14 @@ TEST_F(SqlValues, AParameterThatNoHostVariableHoldsIsMisuseAndRunsNothing) {
   }
   EXPECT_EQ(db.Value("select count(*) from t"), Variant(0));
 
+  // A statement executed again keeps its host variables when the value fits them, and the check holds there
+  // too.
+  db.Run("create table s(v varchar(20))");
+  sql.Execute("insert into s values (?)", {"abc"});
+  EXPECT_RAISES(sql.Execute("insert into s values (?)", {std::string("ab\0cd", 5)}), EVeluneException,
+                "A text parameter must not contain a zero character");
+  EXPECT_EQ(db.Value("select count(*) from s"), Variant(1));
+
   db.Run("insert into t values ('2024-02-29 18:30', 1)");
   ASSERT_TRUE(sql.OpenWrite("select * from t"));
   EXPECT_RAISES(sql.SetFieldValue("v", cases[2].value), EVeluneException, "the years 1 to 9999");
