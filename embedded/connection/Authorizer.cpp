@@ -61,7 +61,7 @@ bool Drops(const std::vector<AlteredTable>& altered, const char* table) {
 bool SparesLibrary(int action, const char* first, const char* second, const char* inner,
                    const std::vector<AlteredTable>& altered) {
   switch (action) {
-    case SQLITE_READ: return !IsReserved(first) || Is(first, kErasTable);
+    case SQLITE_READ: return (!IsReserved(first) || Is(first, kErasTable)) && !Is(first, kPagesTable);
     case SQLITE_UPDATE:
       // Only the trigger that counts the eras writes their table.
       return !IsReserved(first) ||
