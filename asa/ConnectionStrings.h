@@ -22,7 +22,8 @@ class TAsaConnectionStrings {
   win::AnsiString GetConnectDatabaseParams() const {
     return Join({FEngine, FClient, FName, FUser, FPassword});
   }
-  win::AnsiString GetConnectEngineParams() const { return Join({FEngine, FClient}); }
+  /// With the login, since a library may let only a connection stop a database.
+  win::AnsiString GetConnectEngineParams() const { return Join({FEngine, FClient, FUser, FPassword}); }
   win::AnsiString GetStartEngineParams(bool withDatabase) const {
     return withDatabase ? Join({FServer, FEngine, FFile, FName}) : Join({FServer, FEngine});
   }

@@ -19,15 +19,27 @@ std::string FileToStart(const Parameters& parameters) {
   return ResolveDatabaseFile(parameters.file);
 }
 
-bool IsOwner(const Login& login, const std::string& file) {
+/// Whether the login is that of the file's owner; when nobody has logged in yet, `unowned` is the answer.
+bool IsOwner(const Login& login, const std::string& file, bool unowned = false) {
   try {
     SqliteDatabase database = OpenDatabaseFile(file);
     sqlite3_busy_timeout(database.Get(), kOwnerCheckTimeoutMs);
-    const std::optional<User> user = HasOwner(database) ? Authenticate(database, login) : std::nullopt;
+    if (!HasOwner(database)) return unowned;
+    const std::optional<User> user = Authenticate(database, login);
     return user && user->id == kOwnerId;
   } catch (const Error&) {
     return false;  // A file that is gone or unreadable vouches for nobody.
   }
+}
+
+/// The files of the databases that would stop: the one of that name, or all of the engine's. Needs the lock
+/// of the registry.
+std::vector<std::string> FilesToStop(const Engine& engine, const std::string& name, bool wholeEngine) {
+  if (!wholeEngine) return {GetDatabase(engine, name).file};
+  std::vector<std::string> files;
+  for (const Run& database : engine.GetDatabases())
+    if (database.IsRunning()) files.emplace_back(database.file);
+  return files;
 }
 
 /// The utility database has no users of its own. It admits the owners of the databases that its engine runs
@@ -73,8 +85,39 @@ void Client::LetGo(const Run& engine) {
 }
 
 void Client::StopEngine(const Parameters& parameters) {
-  Registry(FolderWait()).GetEngine(WithConnectedEngine(parameters))->Stop();
+  const Parameters target = WithConnectedEngine(parameters);
+  const std::vector<std::string> files = RequireRightToStop(target, true);
+  {
+    const Registry registry(FolderWait());
+    const std::shared_ptr<Engine> engine = registry.GetEngine(target);
+    RequireUnchanged(files, FilesToStop(*engine, target.database, true));
+    engine->Stop();
+  }
   RollBackIfDropped();
+}
+
+std::vector<std::string> Client::RequireRightToStop(const Parameters& target, bool wholeEngine) {
+  // Whoever could stop a database without a login would drop every connection to it.
+  if (!FAttachment)
+    throw Error(Code::EngineNotFound, "Only a connection, by the owner of the database, may stop it");
+  std::vector<std::string> files;
+  {
+    const Registry registry(FolderWait());
+    files = FilesToStop(*registry.GetEngine(target), target.database, wholeEngine);
+  }
+  for (const std::string& file : files) {
+    const bool own = FConnection && file == FAttachment->GetFile();
+    if (own ? FConnection->GetUser().id != kOwnerId : !IsOwner(FLogin, file, true))
+      throw Error(Code::PermissionDenied,
+                  "Only the owner of every database that would stop may stop it: " + file + " is another's");
+  }
+  return files;
+}
+
+/// The check of the owners took time without the engine's lock, and another database may have started since.
+void Client::RequireUnchanged(const std::vector<std::string>& checked, const std::vector<std::string>& now) {
+  if (checked != now)
+    throw Error(Code::PermissionDenied, "The databases that would stop have changed: try again");
 }
 
 void Client::StartDatabase(const Parameters& parameters) {
@@ -87,8 +130,14 @@ void Client::StartDatabase(const Parameters& parameters) {
 }
 
 void Client::StopDatabase(const Parameters& parameters) {
-  const Registry registry(FolderWait());
-  GetDatabase(*registry.GetEngine(WithConnectedEngine(parameters)), parameters.database).Stop();
+  const Parameters target = WithConnectedEngine(parameters);
+  const std::vector<std::string> files = RequireRightToStop(target, false);
+  {
+    const Registry registry(FolderWait());
+    Run& database = GetDatabase(*registry.GetEngine(target), target.database);
+    RequireUnchanged(files, {database.file});
+    database.Stop();
+  }
   RollBackIfDropped();
 }
 
@@ -115,6 +164,7 @@ void Client::Connect(const Parameters& parameters) {
   CloseConnection();
   try {
     FAttachment = Registry(FolderWait()).Attach(parameters);
+    FLogin = parameters.login;
     FCaller.SendDebugText("Connecting to database '" + FAttachment->GetDatabaseName() + "' on engine '" +
                           FAttachment->GetEngineName() + "' as '" + parameters.login.user + "'\n");
     if (FAttachment->GetDatabaseName() == kUtilityDatabase)
@@ -138,6 +188,7 @@ void Client::Disconnect() {
 void Client::CloseConnection() noexcept {
   FConnection.reset();
   FAttachment.reset();
+  FLogin = {};
 }
 
 void Client::ThrowCauseOf(const Error& error) const {

@@ -36,8 +36,12 @@ class Client {
 
   /// Starts the database, too, when the parameters name a file.
   void StartEngine(const Parameters& parameters);
-  void StopEngine(const Parameters& parameters);
   void StartDatabase(const Parameters& parameters);
+
+  /// Only a connection may stop, and only the owner of every database that stops: a database's own connection
+  /// by its user, any other by its login. A database that nobody has logged in to yet is anyone's to stop.
+  /// Without a connection they throw `EngineNotFound`, on which a caller connects and tries again.
+  void StopEngine(const Parameters& parameters);
   void StopDatabase(const Parameters& parameters);
 
   /// Takes the place of any earlier connection.
@@ -72,6 +76,9 @@ class Client {
   /// The connection's lock timeout, or the default one, cut short by a cancel.
   LockWait FolderWait();
   Parameters WithConnectedEngine(Parameters parameters) const;
+  /// Gives the files of the databases that would stop.
+  std::vector<std::string> RequireRightToStop(const Parameters& target, bool wholeEngine);
+  static void RequireUnchanged(const std::vector<std::string>& checked, const std::vector<std::string>& now);
   void Hold(std::shared_ptr<Engine> engine);
   void LetGo(const Run& engine);
   void RollBackIfDropped();
@@ -81,6 +88,7 @@ class Client {
   std::vector<std::shared_ptr<Engine>> FEngines;
   std::optional<Attachment> FAttachment;
   std::unique_ptr<Connection> FConnection;  ///< None for the utility database.
+  Login FLogin;                             ///< That of the connection, which vouches for stops.
   std::optional<Error> FLastError;
 };
 

@@ -14,9 +14,6 @@ namespace embedded {
 /// default holds this, followed by the type that was really declared.
 inline constexpr std::string_view kAutoincrementDefault = "autoincrement ";
 
-/// How the names of the triggers that watch row numbers begin.
-inline constexpr std::string_view kEraTriggerPrefix = "kestrune_era_";
-
 struct TableColumn : Column {
   bool inPrimaryKey = false;
   bool generated = false;

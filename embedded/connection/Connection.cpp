@@ -48,9 +48,13 @@ void Connection::ConfigureDatabase() {
       this);
   sqlite3_set_authorizer(
       handle,
-      [](void* self, int action, const char* first, const char* second, const char* schema, const char*) {
-        const bool guarded = static_cast<Connection*>(self)->FGuardsUsers;
-        return !guarded || SparesUsers(action, first, second, schema) ? SQLITE_OK : SQLITE_DENY;
+      [](void* self, int action, const char* first, const char* second, const char* database,
+         const char* inner) {
+        auto& connection = *static_cast<Connection*>(self);
+        if (!connection.FGuardsUsers) return SQLITE_OK;
+        connection.FRefusal =
+            Authorize(connection.FAuthor, action, first, second, database, inner, connection.FAltered);
+        return connection.FRefusal.empty() ? SQLITE_OK : SQLITE_DENY;
       },
       this);
   // No statement may write the schema's own table, or hand SQLite a pointer for a tokenizer.
@@ -100,6 +104,25 @@ void Connection::GrantConnect(const Login& login) {
     bool& guards;
   } unguarded(FGuardsUsers);
   Change([&] { StoreLogin(FDatabase, login); });
+}
+
+SqliteStatement Connection::CompileUsers(std::string_view sql, std::vector<AlteredTable>& altered) {
+  FAltered.clear();
+  FRefusal = {};
+  const struct ByUser {
+    explicit ByUser(Author& flag) : author(flag) { author = Author::User; }
+    ~ByUser() { author = Author::Library; }
+    Author& author;
+  } byUser(FAuthor);
+  try {
+    SqliteStatement statement = FDatabase.PrepareStrict(sql);
+    altered = std::move(FAltered);
+    return statement;
+  } catch (const Error& error) {
+    if (error.GetCode() == Code::PermissionDenied && !FRefusal.empty())
+      throw Error(Code::PermissionDenied, std::string(FRefusal));
+    throw;
+  }
 }
 
 void Connection::BeginTransaction() {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "embedded/alerts/Alerts.h"
+#include "embedded/connection/Authorizer.h"
 #include "embedded/connection/Backup.h"
 #include "embedded/connection/Caller.h"
 #include "embedded/connection/Options.h"
@@ -34,6 +35,10 @@ class Connection {
   std::optional<Backup>& GetBackup() { return FBackup; }
   const Attachment& GetAttachment() const { return FAttachment; }
   const User& GetUser() const { return FUser; }
+
+  /// Compiles a statement that a user wrote, by the rules for users' statements (see `Authorize`), and gives
+  /// in `altered` the tables that it drops or alters. A refusal throws `PermissionDenied` with its reason.
+  SqliteStatement CompileUsers(std::string_view sql, std::vector<AlteredTable>& altered);
 
   /// Starts the transaction, unless it has begun, by taking the write lock. It waits for another writer for a
   /// bounded time. Every change to the file is made inside it. The open cursors are read to their ends first,
@@ -82,7 +87,10 @@ class Connection {
   const Attachment& FAttachment;
   Options FOptions;
   Clock::time_point FLockDeadline;
-  bool FGuardsUsers = false;  ///< Keeps statements away from the passwords.
+  bool FGuardsUsers = false;  ///< Keeps statements away from the passwords, and from all but reading pragmas.
+  Author FAuthor = Author::Library;
+  std::vector<AlteredTable> FAltered;
+  std::string_view FRefusal;  ///< Why the authorizer last refused.
   SqliteDatabase FDatabase;
   User FUser;
   bool FHasChanges = false;

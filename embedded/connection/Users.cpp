@@ -52,21 +52,6 @@ std::optional<User> Authenticate(SqliteDatabase& database, const Login& login) {
   return user;
 }
 
-bool SparesUsers(int action, const char* first, const char* second, const char* schema) {
-  const auto is = [](const char* text, std::string_view name) { return text && text == name; };
-  switch (action) {
-    case SQLITE_READ: return !is(first, kUsersTable) || !is(second, "password_hash");
-    case SQLITE_INSERT:
-    case SQLITE_UPDATE:
-    case SQLITE_DELETE:
-    case SQLITE_DROP_TABLE: return !is(first, kUsersTable) || is(schema, "vacuum_db");
-    case SQLITE_ALTER_TABLE:
-    case SQLITE_CREATE_TRIGGER:
-    case SQLITE_CREATE_TEMP_TRIGGER: return !is(second, kUsersTable);
-    default: return true;
-  }
-}
-
 void StoreLogin(SqliteDatabase& database, const Login& login) {
   // A client leaves a setting of blanks out of its connection string, so such a password could never be used.
   if (login.user.empty() || std::ranges::all_of(login.password, [](char c) { return IsBlank(c); }))

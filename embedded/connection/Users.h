@@ -15,6 +15,9 @@ namespace embedded {
 /// Tables whose names begin so are this library's own, and no part of the application's schema.
 inline constexpr std::string_view kOwnTablePrefix = "kestrune_";
 
+/// How the names of the triggers that watch row numbers begin.
+inline constexpr std::string_view kEraTriggerPrefix = "kestrune_era_";
+
 /// Its columns are `user_id`, `user_name` and `password_hash`.
 inline constexpr std::string_view kUsersTable = "kestrune_users";
 
@@ -37,9 +40,6 @@ std::optional<User> FindUser(SqliteDatabase& database, std::string_view name);
 
 /// The user of that name, when the password is his.
 std::optional<User> Authenticate(SqliteDatabase& database, const Login& login);
-
-/// Whether a statement may do this, as SQLite's authorizer is asked: none reads a hash or changes the users.
-bool SparesUsers(int action, const char* first, const char* second, const char* schema);
 
 /// Adds a user, or gives one a new password. The first user is the owner. Refuses a name with blanks around
 /// it and a password that is blank, or either with a semicolon: no connection string could carry them.

@@ -18,7 +18,9 @@ std::unique_ptr<Statement> ParseCreateProcedure(TokenReader& reader) {
 std::unique_ptr<Statement> ParseDropProcedure(TokenReader& reader) {
   return MakeCommand([name = reader.ExpectQualifiedName()](const Execution& execution) {
     Connection& connection = execution.connection;
-    execution.Change([&] { RemoveProcedure(connection.GetDatabase(), FindProcedure(connection, name)); });
+    const StoredProcedure procedure = FindProcedure(connection, name);
+    execution.RequireRightsOver(procedure.ownerId, "drop another user's procedure");
+    execution.Change([&] { RemoveProcedure(connection.GetDatabase(), procedure); });
   });
 }
 

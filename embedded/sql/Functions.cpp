@@ -100,10 +100,11 @@ void RegisterUser(SqliteDatabase& database, std::string_view userName) {
     const auto* name = static_cast<const std::string*>(sqlite3_user_data(context));
     sqlite3_result_text(context, name->data(), static_cast<int>(name->size()), SQLITE_STATIC);
   };
-  database.Check(sqlite3_create_function_v2(database.Get(), kUserFunction.c_str(), 0,
-                                            SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                                            new std::string(userName), user, nullptr, nullptr,
-                                            [](void* name) { delete static_cast<std::string*>(name); }));
+  // Its answer depends on the connection, so SQLite must keep it out of indexes, checks and generated
+  // columns: what one user stored there, another would find missing.
+  database.Check(sqlite3_create_function_v2(
+      database.Get(), kUserFunction.c_str(), 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, new std::string(userName),
+      user, nullptr, nullptr, [](void* name) { delete static_cast<std::string*>(name); }));
 }
 
 }  // namespace embedded

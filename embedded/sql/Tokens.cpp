@@ -19,8 +19,11 @@ unsigned char Lower(char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsQuote(char c) { return c == '"' || c == '`' || c == '['; }
-bool StartsWord(char c) { return (Lower(c) >= 'a' && Lower(c) <= 'z') || c == '_' || c == '@' || (c & 0x80); }
-bool ContinuesWord(char c) { return StartsWord(c) || IsDigit(c) || c == '$'; }
+bool IsLetter(char c) { return (Lower(c) >= 'a' && Lower(c) <= 'z') || c == '_' || (c & 0x80); }
+/// As in SQLite, "@" begins a name but does not continue one.
+bool StartsWord(char c) { return IsLetter(c) || c == '@'; }
+bool ContinuesWord(char c) { return IsLetter(c) || IsDigit(c) || c == '$'; }
+bool StartsVariable(char c) { return c == '@' || c == ':' || c == '#' || c == '$'; }
 
 /// Removes the first of the blank-parted `words` and returns it.
 std::string_view TakeWord(std::string_view& words) {
@@ -62,15 +65,43 @@ std::size_t NumberLength(std::string_view text) {
   return length;
 }
 
+/// How far SQLite reads a variable that begins with one of "@:#$": its name may hold "::", and may end in a
+/// part in brackets that runs to the first ")" or blank, strings and all.
+std::size_t SqliteVariableLength(std::string_view text) {
+  std::size_t at = 1;
+  for (std::size_t letters = 0; at < text.size(); ++at) {
+    if (ContinuesWord(text[at])) {
+      ++letters;
+    } else if (text[at] == '(' && letters > 0) {
+      while (++at < text.size() && !IsBlank(text[at]) && text[at] != ')') {
+      }
+      return std::min(at + 1, text.size());
+    } else if (text.substr(at, 2) == "::") {
+      ++at;
+    } else {
+      break;
+    }
+  }
+  return at;
+}
+
+/// A variable that SQLite would read further than this library does would hide what follows from it.
+void RefuseLongerVariable(std::string_view text) {
+  if (SqliteVariableLength(text) > 1 + WordLength(text.substr(1)))
+    throw Error(Code::Syntax, "Syntax error near " + Quote(win::TruncateUtf8(text, kQuotedInErrors), '\'') +
+                                  ": a variable name is followed by \"(\" or \"::\"");
+}
+
 Token FirstToken(std::string_view text) {
   const auto token = [&](Kind kind, std::size_t length) { return Token{kind, text.substr(0, length)}; };
   const char first = text[0];
   const char second = text.size() > 1 ? text[1] : '\0';
+  if (StartsVariable(first) && ContinuesWord(second)) RefuseLongerVariable(text);
 
   if (first == '\'') return token(Kind::String, QuotedLength(text));
   if (IsQuote(first)) return token(Kind::QuotedName, QuotedLength(text));
   if (Lower(first) == 'x' && second == '\'') return token(Kind::Bytes, 1 + QuotedLength(text.substr(1)));
-  if (StartsWord(first)) return token(Kind::Word, WordLength(text));
+  if (StartsWord(first)) return token(Kind::Word, 1 + WordLength(text.substr(1)));
   if (IsDigit(first) || (first == '.' && IsDigit(second))) return token(Kind::Number, NumberLength(text));
   if (first == '?') return token(Kind::HostVariable, 1);
   if (first == ':' && (IsQuote(second) || second == '\''))

@@ -121,10 +121,13 @@ void Translator::Default(Scope& scope, ColumnDefinition& column) {
   const Token& token = FReader.Peek();
   if (FReader.Accept("autoincrement")) {
     column.autoincrement = first;
-  } else if (token.Is("(") || token.IsAny("current_date current_time current_timestamp")) {
-    if (Primary(scope).type == column.type || column.type.Is(Family::Any)) return;
-    Apply(kConvertFunction, Since(first), column);
-    FRewriter.Wrap(Since(first), "(", ")");
+  } else if (token.Is("(") || token.IsAny("current_date current_time current_timestamp") ||
+             (token.Is("current") && FReader.Peek(1).Is("user"))) {
+    // SQLite takes the call that stands for the user only in brackets.
+    const bool call = token.Is("current");
+    const bool converted = Primary(scope).type != column.type && !column.type.Is(Family::Any);
+    if (converted) Apply(kConvertFunction, Since(first), column);
+    if (converted || call) FRewriter.Wrap(Since(first), "(", ")");
   } else if (!token.Is("null") && !column.type.Is(Family::Any)) {
     if (token.IsAny("+ -")) FReader.Next();
     if (FReader.Peek().kind == Token::Kind::HostVariable) FReader.Fail();

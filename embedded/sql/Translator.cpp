@@ -81,13 +81,10 @@ Translator::QueryInfo Translator::Statement(const Scope* outer) {
   return returned;
 }
 
-/// SQLite carries many of them out as it compiles them, so this is the last moment to refuse one.
+/// SQLite carries many of them out as it compiles them, after asking the authorizer, which has the last word.
 void Translator::Pragma() {
-  const std::string name = FReader.ExpectQualifiedName().name;
-  const bool sets = !FReader.TakeUntil(";").empty();
-  if (sets &&
-      Token{.text = name}.IsAny("busy_timeout journal_mode locking_mode schema_version writable_schema"))
-    throw Error(Code::PermissionDenied, "The setting " + name + " is the database's own");
+  FReader.ExpectQualifiedName();
+  FReader.TakeUntil(";");
 }
 
 void Translator::KeepBaseTable(PlainSelect select) {

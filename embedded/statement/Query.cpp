@@ -41,7 +41,7 @@ const Translation& Query::Compile(const Execution& execution) {
 void Query::CompileAnew(const Execution& execution) {
   FStatement = {};
   Translation translation = Translate(FTokens, FForm, execution.schema, &execution.variables);
-  SqliteStatement statement = execution.connection.GetDatabase().PrepareStrict(translation.sql);
+  SqliteStatement statement = execution.Compile(translation.sql);
   if (!statement ||
       std::cmp_not_equal(sqlite3_bind_parameter_count(statement.Get()), translation.parameters.size()))
     throw Error(Code::Syntax, "Syntax error: a variable stands where none can");

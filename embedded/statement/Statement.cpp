@@ -4,6 +4,7 @@
 #include "embedded/statement/Commands.h"
 #include "embedded/statement/SqlStatement.h"
 #include "embedded/statement/TableFromQuery.h"
+#include "platform/windows/Collation.h"
 
 namespace embedded {
 namespace {
@@ -45,9 +46,29 @@ std::int64_t Execution::OwnerOfNew(const QualifiedName& name) const {
   if (name.owner.empty()) return self;
   const std::optional<User> owner = FindUser(connection.GetDatabase(), name.owner);
   if (!owner) throw Error(Code::NotFound, "no such user: " + name.owner);
-  if (owner->id != self && self != kOwnerId)
-    throw Error(Code::PermissionDenied, "Only the database's owner may create something for another user");
+  RequireRightsOver(owner->id, "create something for another user");
   return owner->id;
+}
+
+void Execution::RequireRightsOver(std::int64_t ownerId, std::string_view deed) const {
+  const std::int64_t self = connection.GetUser().id;
+  if (ownerId != self && self != kOwnerId)
+    throw Error(Code::PermissionDenied, "Only the database's owner may " + std::string(deed));
+}
+
+SqliteStatement Execution::Compile(std::string_view sql) const {
+  std::vector<AlteredTable> altered;
+  SqliteStatement statement = connection.CompileUsers(sql, altered);
+  const User& user = connection.GetUser();
+  for (const AlteredTable& table : altered) {
+    // A temporary table is the connection's own.
+    const Table* found = table.database == "temp" ? nullptr : schema.Find(table.name, table.database);
+    if (user.id != kOwnerId && found && !win::SameText(found->ownerName, user.name))
+      throw Error(Code::PermissionDenied,
+                  "Only the database's owner may drop or alter another user's " +
+                      std::string(found->kind == Table::Kind::View ? "view" : "table"));
+  }
+  return statement;
 }
 
 std::unique_ptr<Statement> ParseStatement(TokenSpan tokens) {

@@ -45,6 +45,13 @@ struct Execution {
 
   /// The id of the user who is to own a new table or procedure. Only the database's owner may name another.
   std::int64_t OwnerOfNew(const QualifiedName& name) const;
+
+  /// Throws unless the user may change what belongs to `ownerId`: his own, and for the database's owner all.
+  void RequireRightsOver(std::int64_t ownerId, std::string_view deed) const;
+
+  /// Compiles a statement that the user wrote. Only the database's owner may drop or alter another user's
+  /// table or view.
+  SqliteStatement Compile(std::string_view sql) const;
 };
 
 struct Description {

@@ -113,10 +113,14 @@ struct AsaDatabaseControl : AsaServices {
 };
 
 TEST_F(AsaDatabaseControl, StartsAndStopsADatabaseOnARunningEngine) {
+  const std::string login = "eng=shop;uid=owner;pwd=sesame";
   for (const std::string utility : {" ", "eng=shop;dbn=utility_db;uid=owner;pwd=sesame"}) {
     const auto expected = [&](const std::string& call) {
-      if (utility == " ") return Texts{call};
-      return Texts{"db_string_connect(" + utility + ")", call, "db_string_disconnect(" + utility + ")"};
+      if (utility != " ")
+        return Texts{"db_string_connect(" + utility + ")", call, "db_string_disconnect(" + utility + ")"};
+      // Only a start goes without a login; a stop answers -100, and is made again once connected.
+      if (call == start) return Texts{call};
+      return Texts{call, "db_string_connect(" + login + ")", call, "db_string_disconnect(" + login + ")"};
     };
     spy.Clear();
     EXPECT_TRUE(session.StartDatabase(utility));

@@ -129,6 +129,7 @@ TEST_F(LongCursor, AQueryWithoutEndOpensAndGivesItsRowsUntilItIsStopped) {
   EXPECT_EQ(query.Next(), "1");
 
   Client other;
+  other.Open();
   {
     const std::jthread stop = client.OnceWaiting([&] { other.Call(ENTRY(db_stop_engine), ""); });
     EXPECT_EQ(query.Fetch(FetchOp::Absolute, -1), Failed(Code::ConnectionTerminated));

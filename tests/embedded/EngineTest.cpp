@@ -58,6 +58,8 @@ TEST(Engine, IsFoundOnlyWhileItRuns) {
   EXPECT_THAT(Locate(), ElementsAre("sales", "bare"));
   EXPECT_THAT(Locate(1), ElementsAre("sales"));
 
+  EXPECT_EQ(client.Call(ENTRY(db_stop_engine), "eng=sales"), Code::EngineNotFound) << "without a login";
+  ASSERT_EQ(client.Connect("eng=sales" + kLogin), Code::Ok);
   EXPECT_EQ(client.Call(ENTRY(db_stop_engine), "eng=sales"), Code::Ok);
   EXPECT_EQ(client.Call(ENTRY(db_find_engine), "sales"), Code::EngineNotFound);
   EXPECT_THAT(Locate(), ElementsAre("bare"));
@@ -155,6 +157,7 @@ TEST(Engine, StoppingDropsItsConnections) {
     client.Register<esql::ConnDroppedCallback>(esql::Callback::ConnectionDropped,
                                                [](esql::Tsqlca*, const void*) { ++dropped; });
 
+    ASSERT_EQ(other.Connect("eng=test" + kLogin), Code::Ok);
     EXPECT_EQ(other.Call(stop, "eng=test;dbf=test.db"), Code::Ok);
     EXPECT_NE(Reach("eng=test;dbn=test"), "test/test");
     other.StartEngine("dbf=test.db");
@@ -165,6 +168,31 @@ TEST(Engine, StoppingDropsItsConnections) {
     EXPECT_EQ(dropped, 1);
     EXPECT_EQ(client.Connect("eng=test" + kLogin), Code::Ok);
   }
+}
+
+TEST(Engine, OnlyTheOwnerOfWhatWouldStopMayStopIt) {
+  Client owner, clerk, boss, nobody;
+  owner.Open();
+  ASSERT_EQ(owner.Execute("grant connect to clerk identified by first"), Code::Ok);
+  ASSERT_EQ(owner.Commit(), Code::Ok);
+  ASSERT_EQ(StartDatabase(owner, "eng=test;dbf=" + NewDatabase("b.db")), Code::Ok);
+  ASSERT_EQ(boss.Connect("eng=test;dbn=b;uid=boss;pwd=other"), Code::Ok) << "the first login owns b";
+  ASSERT_EQ(clerk.Connect("eng=test;dbn=test;uid=clerk;pwd=first"), Code::Ok);
+
+  for (const auto stop : {ENTRY(db_stop_database), ENTRY(db_stop_engine)}) {
+    EXPECT_EQ(nobody.Call(stop, "eng=test;dbn=test"), Code::EngineNotFound) << "it has no connection";
+    EXPECT_EQ(clerk.Call(stop, "eng=test;dbn=test"), Code::PermissionDenied);
+    EXPECT_THAT(clerk.GetMessage(), HasSubstr("owner"));
+  }
+  EXPECT_EQ(owner.Call(ENTRY(db_stop_database), "dbn=b"), Code::PermissionDenied);
+  EXPECT_EQ(owner.Call(ENTRY(db_stop_engine), ""), Code::PermissionDenied) << "b would stop with it";
+  EXPECT_EQ(boss.Commit(), Code::Ok);
+  EXPECT_EQ(clerk.Commit(), Code::Ok) << "nothing has stopped";
+
+  EXPECT_EQ(boss.Call(ENTRY(db_stop_database), "dbn=b"), Code::Ok);
+  EXPECT_EQ(owner.Commit(), Code::Ok);
+  EXPECT_EQ(owner.Call(ENTRY(db_stop_engine), ""), Code::Ok) << "it runs only the owner's database now";
+  EXPECT_EQ(clerk.Commit(), Code::ConnectionTerminated);
 }
 
 TEST(Engine, UtilityDatabaseAdmitsAnOwnerToStartAndStopDatabases) {

@@ -111,8 +111,11 @@ TEST_F(Procedures, ACallFindsTheProcedureThatIsThereNow) {
   EXPECT_EQ(Statement(bob, "? = call f()").Execute({nullptr}), "2");
   bob.Commit();
   EXPECT_EQ(call.Execute({nullptr}), "1");
-  bob.Execute("drop function dba.f");
-  bob.Commit();
+  EXPECT_EQ(bob.Execute("drop function dba.f"), Code::PermissionDenied) << "it is the owner's";
+  Client owner;
+  owner.Open();
+  owner.Execute("drop function dba.f");
+  owner.Commit();
   EXPECT_EQ(call.Execute({nullptr}), "2");
   EXPECT_EQ(Execute("call dba.f()"), Code::NotFound);
 }

@@ -86,10 +86,11 @@ TEST(Transaction, ACancelOrAStopEndsWhateverTakesLong) {
 }
 
 TEST(Transaction, AStoppedDatabasesTransactionEndsWithItsConnectionsNextCall) {
-  Client stopped, writer;
+  Client stopped, writer, owner;
   OpenWithTable(stopped);
   stopped.Execute("insert into t values (1)");
-  writer.Call(ENTRY(db_stop_engine), "");
+  owner.Open();
+  owner.Call(ENTRY(db_stop_engine), "");
   writer.Open();
   writer.SetOption("lock_timeout", "0");
   EXPECT_EQ(writer.Execute("insert into t values (2)"), Code::Locked);
