@@ -111,13 +111,14 @@ void TAsaSQL::NeedExactRowCount() {
 /// numbers up to the count neither stops short nor passes the end. When the move has caught up with it, this
 /// looks ahead as far again as it has come, but no further than `kFarthestLook` rows, so that the rows to
 /// come back to are still among the library's newest; once a look finds nothing, it finds the last row by
-/// bisection. The looks leave the block and the last error alone; one that fails leaves the count at the rows
-/// reached, and the next move to report it.
+/// bisection. The looks leave the block and the last error alone; one that fails leaves the count one above
+/// the rows found, and its failure to the move that reaches the row.
 void TAsaSQL::KeepCountAhead() {
   if (FRowCountIsExact) return;
   const int reached = FFetchedRows > 0 ? ServerRow() + 1 : FRowPos + 1;
   if (reached < FRowCount) return;
-  FRowCount = reached;
+  // Until the end is known, another row may follow: the move to it finds out, or reports why it can't.
+  FRowCount = reached > 0 && reached < std::numeric_limits<int>::max() ? reached + 1 : reached;
   // A forward-only cursor can't come back from a look ahead; after a look that failed, the move that reaches
   // its row is to report the failure.
   if (InternalIsUniDirectional() || reached <= 0 || FLookFailure) return;
@@ -142,7 +143,8 @@ void TAsaSQL::KeepCountAhead() {
       const std::int64_t middle = (present + absent) / 2;
       (hasRow(middle) ? present : absent) = middle;
     }
-    FRowCount = static_cast<int>(present);
+    // The rows found are there, and after a failure one more may be.
+    FRowCount = static_cast<int>(failed ? present + 1 : present);
     FRowCountIsExact = !failed;
   }
 

@@ -187,8 +187,11 @@ TEST_F(SqlCursor, AReadGivesEveryRowBeforeOneThatTheQueryFailsOnAndThenTheError)
     int read = 0;
     for (bool onRow = sql.OpenRead(std::string("select cast(case when id = 710 then ") + kOverflow +
                                    " else id end as integer) from numbers order by id");
-         onRow; onRow = sql.Next())
+         onRow; onRow = sql.Next()) {
       ASSERT_EQ(Field(0), Variant(read++));
+      // As far as anyone knows, another row follows, so that a walk up to the count reaches the failure.
+      ASSERT_GT(sql.GetRowCount(), read);
+    }
     EXPECT_EQ(read, 710);
     EXPECT_FALSE(sql.GetEof()) << "an error, not the end";
     EXPECT_THAT(sql.GetLastError(), testing::HasSubstr("overflow"));
