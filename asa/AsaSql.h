@@ -199,6 +199,7 @@ class TAsaSQL : public TVeluneSQL {
   // Moving.
   TOutcome MoveServer(auto call);
   TOutcome MoveCursor(esql::FetchOp op, int offset);
+  TOutcome VerifyMove();
   TOutcome SingleFetch(esql::FetchOp op, int offset, esql::FetchOption option);
   int FetchBlock(esql::FetchOp op, int offset);
   bool FetchFollowing();
@@ -256,6 +257,8 @@ class TAsaSQL : public TVeluneSQL {
   bool FInBeforeClose = false;
   bool FRowCountIsExact = false;
   bool FPositionLost = false;  ///< A move failed, so the server's cursor may be anywhere.
+  /// The failure that a look beyond an estimated count met, which belongs to the move that reaches its row.
+  std::optional<TAsaResult> FLookFailure;
 };
 
 }  // namespace kestrune

@@ -22,6 +22,7 @@ void TAsaSQL::StartResult(int rowCount) {
   FRowCount = std::abs(rowCount);
   FRowCountIsExact = rowCount >= 0;
   FPositionLost = false;
+  FLookFailure.reset();
 }
 
 /// Before an absolute move, which leaves the statement before the first row when it fails.
@@ -41,7 +42,19 @@ TAsaSQL::TOutcome TAsaSQL::MoveServer(auto call) {
 }
 
 TAsaSQL::TOutcome TAsaSQL::MoveCursor(esql::FetchOp op, int offset) {
-  return MoveServer([&] { return SingleFetch(op, offset, esql::FetchOption::None); });
+  return MoveServer([&] {
+    FClient->dbpp_fetch.Holding(FCursorName.c_str(), op, offset, nullptr, nullptr, esql::FetchOption::None);
+    return VerifyMove();
+  });
+}
+
+/// After a move that the caller asked for. When a look beyond the count failed before, a server may answer
+/// this move with a later error of its own, such as that the rest of the rows is lost: the first failure is
+/// the one that tells what went wrong, and it is given instead, unless the connection is gone.
+TAsaSQL::TOutcome TAsaSQL::VerifyMove() {
+  if (const int code = FClient->SqlCode(); FLookFailure && code < 0 && !IsConnectionLost(code))
+    throw TAsaFailure(*std::exchange(FLookFailure, std::nullopt));
+  return Verify();
 }
 
 /// A fetch without a descriptor, which leaves the buffers alone.
@@ -56,7 +69,7 @@ int TAsaSQL::FetchBlock(esql::FetchOp op, int offset) {
   const TOutcome fetched = MoveServer([&] {
     FClient->dbpp_fetch_array.Holding(FCursorName.c_str(), op, offset, sqlda_open.get(), nullptr,
                                       esql::FetchOption::None, static_cast<std::uint16_t>(FFetchCount));
-    return Verify();
+    return VerifyMove();
   });
   if (fetched.Code != esql::Code::NoRow) TakeFetchedRows(fetched.Count);
   return fetched.Code;
@@ -100,15 +113,17 @@ void TAsaSQL::NeedExactRowCount() {
 /// numbers up to the count neither stops short nor passes the end. When the move has caught up with it, this
 /// looks ahead as far again as it has come, but no further than `kFarthestLook` rows, so that the rows to
 /// come back to are still among the library's newest; once a look finds nothing, it finds the last row by
-/// bisection. The looks leave the block and the last error alone; one that fails leaves the count at the rows
-/// reached, and the next move to report it.
+/// bisection. The looks leave the block and the last error alone; one that fails leaves the count one above
+/// the rows found, and its failure to the move that reaches the row.
 void TAsaSQL::KeepCountAhead() {
   if (FRowCountIsExact) return;
   const int reached = FFetchedRows > 0 ? ServerRow() + 1 : FRowPos + 1;
   if (reached < FRowCount) return;
-  FRowCount = reached;
-  // A forward-only cursor can't come back from a look ahead.
-  if (InternalIsUniDirectional() || reached <= 0) return;
+  // Until the end is known, another row may follow: the move to it finds out, or reports why it can't.
+  FRowCount = reached > 0 && reached < std::numeric_limits<int>::max() ? reached + 1 : reached;
+  // A forward-only cursor can't come back from a look ahead; after a look that failed, the move that reaches
+  // its row is to report the failure.
+  if (InternalIsUniDirectional() || reached <= 0 || FLookFailure) return;
 
   bool failed = false;
   // Asks whether the result has a row of that number, counted from 1.
@@ -117,6 +132,7 @@ void TAsaSQL::KeepCountAhead() {
     FClient->dbpp_fetch.Holding(FCursorName.c_str(), esql::FetchOp::Absolute, static_cast<int>(number),
                                 nullptr, nullptr, esql::FetchOption::None);
     failed = FClient->SqlCode() < 0;
+    if (failed) FLookFailure = FAsaSession->ReadResult();
     return !failed && FClient->SqlCode() != esql::Code::NoRow;
   };
   std::int64_t present = reached;
@@ -129,7 +145,8 @@ void TAsaSQL::KeepCountAhead() {
       const std::int64_t middle = (present + absent) / 2;
       (hasRow(middle) ? present : absent) = middle;
     }
-    FRowCount = static_cast<int>(present);
+    // The rows found are there, and after a failure one more may be.
+    FRowCount = static_cast<int>(failed ? present + 1 : present);
     FRowCountIsExact = !failed;
   }
 

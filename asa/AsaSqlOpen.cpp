@@ -20,11 +20,6 @@ std::uint16_t OptionsOf(TAsaCursorType type) {
   }
 }
 
-/// Whether the connection is gone. The next call that needs it reports that, and closes the session.
-bool IsConnectionLost(int code) {
-  return code == esql::Code::NotConnected || code == esql::Code::ConnectionTerminated;
-}
-
 }  // namespace
 
 bool TAsaSQL::InternalOpen(bool readOnly, vcl::TStrings& blobVars) {

@@ -22,6 +22,11 @@ inline constexpr std::int32_t kExecuteImmediateMode = 2;
 /// The room for a column's or a table's name, with its terminator.
 inline constexpr int kLongNameLength = 128;
 
+/// Whether the connection is gone. The next call that needs it reports that, and closes the session.
+inline bool IsConnectionLost(int code) {
+  return code == esql::Code::NotConnected || code == esql::Code::ConnectionTerminated;
+}
+
 /// The result of the call that ends an operation, on its way to `Run`.
 struct TAsaFailure : std::exception {
   explicit TAsaFailure(TAsaResult result) : Result(std::move(result)) {}

@@ -196,18 +196,28 @@ TEST_F(SqlCursor, ABlockShrinksForBlobsAndForVeryWideResults) {
 
 TEST_F(SqlCursor, AReadGivesEveryRowBeforeOneThatTheQueryFailsOnAndThenTheError) {
   CreateNumbers(1000);
-  for (const kestrune::TAsaCursorType type : {kestrune::actDefault, kestrune::actNoScroll}) {
+  constexpr char kOverflow[] = "abs(-9223372036854775807 - 1)";
+  EXPECT_FALSE(sql.OpenRead(std::string("select ") + kOverflow));
+  const int overflow = sql.GetLastErrorCode();
+  ASSERT_LT(overflow, 0);
+  // Scrolling cursors look beyond an estimated count, and that look must not take the error from the move
+  // that reaches the row.
+  for (const kestrune::TAsaCursorType type :
+       {kestrune::actDefault, kestrune::actNoScroll, kestrune::actDynamicScroll}) {
     SCOPED_TRACE(static_cast<int>(type));
     sql.SetCursorType(type);
     int read = 0;
-    for (bool onRow = sql.OpenRead("select cast(case when id = 710 then abs(-9223372036854775807 - 1) else "
-                                   "id end as integer) from numbers "
-                                   "order by id");
-         onRow; onRow = sql.Next())
+    for (bool onRow = sql.OpenRead(std::string("select cast(case when id = 710 then ") + kOverflow +
+                                   " else id end as integer) from numbers order by id");
+         onRow; onRow = sql.Next()) {
       ASSERT_EQ(Field(0), Variant(read++));
+      // As far as anyone knows, another row follows, so that a walk up to the count reaches the failure.
+      ASSERT_GT(sql.GetRowCount(), read);
+    }
     EXPECT_EQ(read, 710);
     EXPECT_FALSE(sql.GetEof()) << "an error, not the end";
     EXPECT_THAT(sql.GetLastError(), testing::HasSubstr("overflow"));
+    EXPECT_EQ(sql.GetLastErrorCode(), overflow) << sql.GetLastError();
   }
 }
 

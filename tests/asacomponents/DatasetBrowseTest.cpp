@@ -147,6 +147,28 @@ TEST_F(DatasetBrowse, AnEstimatedCountStaysAheadOfTheRowsSoThatAWalkByRecordNumb
   }
 }
 
+TEST_F(DatasetBrowse, AWalkByRecordNumbersReachesTheRowThatTheQueryFailsOn) {
+  for (const TAsaCursorType type : {actDefault, actNoScroll}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    ds.SetCursorType(type);
+    ds.GetSQL().SetText(
+        "with recursive c(i) as (select 1 union all select i + 1 from c where i < 3000) select cast(case "
+        "when i = "
+        "2000 then abs(-9223372036854775807 - 1) else i end as integer) as i from c");
+    ds.Open();
+    int visited = 0;
+    EXPECT_RAISES(
+        for (int recNo = 1; recNo <= ds.GetRecordCount(); ++recNo) {
+          ds.SetRecNo(recNo);
+          ASSERT_EQ(Field("i").GetAsInteger(), recNo);
+          ++visited;
+        },
+        EVeluneDatasetError, "overflow");
+    EXPECT_EQ(visited, 1999);
+    ds.Close();
+  }
+}
+
 TEST_F(DatasetBrowse, ARecordNumberWithoutARowMovesNothing) {
   db.Run(
       "with recursive n(i) as (select 4 union all select i + 1 from n where i < 30) insert into items(id) "
