@@ -83,7 +83,8 @@ TEST(AFileMadeElsewhere, ShowsNoReservedTableThroughItsViewsOrTriggers) {
   PlainSqlite(
       NewDatabase(),
       "create view leak as select * from kestrune_procedures;"
-      "create table log(a); create trigger wipe after insert on log begin delete from kestrune_eras; end");
+      "create table log(a); create trigger wipe after insert on log begin delete from kestrune_eras; end;"
+      "create trigger purge after insert on log begin delete from kestrune_procedures; end");
   Client owner;
   owner.Open();
   ASSERT_EQ(owner.Execute("create procedure op() begin select 1; end"), Code::Ok);
@@ -93,6 +94,16 @@ TEST(AFileMadeElsewhere, ShowsNoReservedTableThroughItsViewsOrTriggers) {
     EXPECT_EQ(statement.GetPrepareCode(), Code::PermissionDenied) << sql;
     EXPECT_THAT(owner.GetMessage(), HasSubstr("kestrune_")) << sql;
   }
+  // A cursor's own change of a row sets the triggers off all the same.
+  Statement rows(owner, "select a from log");
+  ASSERT_EQ(rows.Open(), 0) << owner.GetMessage();
+  rows.Insert({1});
+  EXPECT_EQ(owner.sqlca.sqlcode, Code::PermissionDenied);
+  EXPECT_THAT(owner.GetMessage(), HasSubstr("kestrune_"));
+  ASSERT_EQ(owner.Commit(), Code::Ok);
+  EXPECT_EQ(
+      PlainSqlite(NewDatabase(), "select count(*) || ',' || group_concat(name) from kestrune_procedures"),
+      "1,op");
 }
 
 TEST_F(OtherUsers, MakeNoVirtualTable) {
