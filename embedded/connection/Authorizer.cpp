@@ -105,6 +105,13 @@ void NoteAltered(int action, const char* first, const char* second, const char* 
     case SQLITE_DROP_TEMP_TABLE:
     case SQLITE_DROP_TEMP_VIEW: altered.push_back({"temp", first ? first : ""}); break;
     case SQLITE_ALTER_TABLE: altered.push_back({first ? first : "main", second ? second : ""}); break;
+    // An index or a trigger changes how its table is written: a unique index, or a trigger that aborts,
+    // refuses the rows of the table's owner, and dropping one takes away a rule that he made. A temporary
+    // trigger fires only in the connection that made it, and so is left out.
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_DROP_TRIGGER: altered.push_back({database ? database : "main", second ? second : ""}); break;
     default: break;
   }
 }

@@ -12,7 +12,8 @@ namespace embedded {
 /// Who wrote the statement that SQLite compiles: this library, or a user of the database.
 enum class Author { Library, User };
 
-/// What a user's statement drops or alters, so that its caller can see whose it is.
+/// A table that a user's statement drops or alters, or whose indexes or triggers it makes or drops, so that
+/// its caller can see whose it is.
 struct AlteredTable {
   std::string database;  ///< "main" or "temp"
   std::string name;

@@ -107,6 +107,16 @@ void Connection::GrantConnect(const Login& login) {
 }
 
 SqliteStatement Connection::CompileUsers(std::string_view sql, std::vector<AlteredTable>& altered) {
+  return CompileByUser(sql, altered, true);
+}
+
+SqliteStatement Connection::PrepareOnUsersTable(std::string_view sql) {
+  std::vector<AlteredTable> altered;
+  return CompileByUser(sql, altered, false);
+}
+
+SqliteStatement Connection::CompileByUser(std::string_view sql, std::vector<AlteredTable>& altered,
+                                          bool strict) {
   FAltered.clear();
   FRefusal = {};
   const struct ByUser {
@@ -115,7 +125,7 @@ SqliteStatement Connection::CompileUsers(std::string_view sql, std::vector<Alter
     Author& author;
   } byUser(FAuthor);
   try {
-    SqliteStatement statement = FDatabase.PrepareStrict(sql);
+    SqliteStatement statement = strict ? FDatabase.PrepareStrict(sql) : FDatabase.Prepare(sql);
     altered = std::move(FAltered);
     return statement;
   } catch (const Error& error) {

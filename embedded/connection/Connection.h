@@ -39,6 +39,9 @@ class Connection {
   /// Compiles a statement that a user wrote, by the rules for users' statements (see `Authorize`), and gives
   /// in `altered` the tables that it drops or alters. A refusal throws `PermissionDenied` with its reason.
   SqliteStatement CompileUsers(std::string_view sql, std::vector<AlteredTable>& altered);
+  /// Prepares a statement of this library's own that reads or changes a row of a user's table by the same
+  /// rules, since the triggers that it sets off were written by a user.
+  SqliteStatement PrepareOnUsersTable(std::string_view sql);
 
   /// Starts the transaction, unless it has begun, by taking the write lock. It waits for another writer for a
   /// bounded time. Every change to the file is made inside it. The open cursors are read to their ends first,
@@ -75,6 +78,7 @@ class Connection {
   void CheckInterrupt();
 
  private:
+  SqliteStatement CompileByUser(std::string_view sql, std::vector<AlteredTable>& altered, bool strict);
   void ConfigureDatabase();
   void UseWriteAheadLog();
   void LogIn(const Login& login);

@@ -103,7 +103,7 @@ void Cursor::ReplaceCurrent(ChangedRow row) {
 RowEditor Cursor::Editor() {
   if (!FSet || !FSet->keyed)
     throw Error(Code::NotUpdatable, "The cursor is read-only, or its rows are not those of one table");
-  return {FConnection.GetDatabase(), *FSet};
+  return {FConnection, *FSet};
 }
 
 Value Cursor::NewValue(const esql::Tsqlvar& entry, std::size_t column, std::string& buffer) {

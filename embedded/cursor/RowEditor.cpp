@@ -77,7 +77,7 @@ std::string RowEditor::KeyCondition() const {
 std::optional<Row> RowEditor::Change(std::string sql, std::span<const Value> values) {
   std::string key;
   for (const std::string& column : FTable.key) AppendItem(key, QuoteName(column));
-  SqliteStatement statement = FDatabase.Prepare(sql.append(" returning ").append(key));
+  SqliteStatement statement = FConnection.PrepareOnUsersTable(sql.append(" returning ").append(key));
   int parameter = 0;
   for (const Value& value : values) BindValue(statement, ++parameter, value);
   return SoleRow(statement);
@@ -85,7 +85,7 @@ std::optional<Row> RowEditor::Change(std::string sql, std::span<const Value> val
 
 std::optional<Row> RowEditor::ReadByKey(const std::optional<Row>& key) {
   if (!key) return std::nullopt;
-  SqliteStatement statement = FDatabase.Prepare(FTable.rowSql);
+  SqliteStatement statement = FConnection.PrepareOnUsersTable(FTable.rowSql);
   int parameter = 0;
   for (const OwnedValue& value : FSet.rowParameters) BindValue(statement, ++parameter, value.Get());
   for (const OwnedValue& value : *key) BindValue(statement, ++parameter, value.Get());

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "embedded/connection/Connection.h"
 #include "embedded/cursor/Results.h"
 #include "embedded/storage/Sqlite.h"
 
@@ -21,8 +22,8 @@ class RowEditor {
     Value value;
   };
 
-  RowEditor(SqliteDatabase& database, const ResultSet& set)
-      : FDatabase(database), FSet(set), FTable(*set.query->base) {}
+  RowEditor(Connection& connection, const ResultSet& set)
+      : FConnection(connection), FSet(set), FTable(*set.query->base) {}
 
   std::optional<Row> Read(std::span<const Value> row);
   /// These give the row as it then is.
@@ -36,7 +37,7 @@ class RowEditor {
   std::optional<Row> Change(std::string sql, std::span<const Value> values);
   std::optional<Row> ReadByKey(const std::optional<Row>& key);
 
-  SqliteDatabase& FDatabase;
+  Connection& FConnection;
   const ResultSet& FSet;
   const BaseTable& FTable;
 };

@@ -22,9 +22,11 @@ class SqlRights : public test::SqlFixture {
 };
 
 TEST_F(SqlRights, AClerksStatementsReachNeitherTheOwnersDefinitionsNorTheDatabasesOwnTables) {
-  for (const char* text : {"drop table owned", "alter table owned rename to mine",
-                           "pragma foreign_keys = off", "update kestrune_owners set user_id = 2",
-                           "create virtual table f using fts4(content=kestrune_procedures, definition)"}) {
+  for (const char* text :
+       {"drop table owned", "alter table owned rename to mine", "pragma foreign_keys = off",
+        "create trigger no before update on owned begin select raise(abort, 'no'); end",
+        "update kestrune_owners set user_id = 2",
+        "create virtual table f using fts4(content=kestrune_procedures, definition)"}) {
     EXPECT_FALSE(sql.ExecuteImmediate(text)) << text;
     EXPECT_LT(clerk.GetLastErrorCode(), 0) << text;
   }
@@ -33,6 +35,7 @@ TEST_F(SqlRights, AClerksStatementsReachNeitherTheOwnersDefinitionsNorTheDatabas
   EXPECT_TRUE(sql.ExecuteImmediate("create table mine(a)")) << clerk.GetLastError();
   EXPECT_TRUE(sql.ExecuteImmediate("drop table mine")) << clerk.GetLastError();
   EXPECT_EQ(db.Value("select b from owned"), vcl::Variant("kept"));
+  db.Run("update owned set b = 'changed'");
 }
 
 }  // namespace

@@ -32,7 +32,9 @@ class OtherUsers : public SqlTest {
            Select(
                "select proc_name, creator, proc_defn from sys.sysprocedure where proc_name not like 'zv%'") +
            " | " +
-           Select("select table_name, creator from sys.systable where table_name in ('owned', 'seen')");
+           Select("select table_name, creator from sys.systable where table_name in ('owned', 'seen')") +
+           " | " +
+           Select("select name from sqlite_schema where type in ('index', 'trigger') and tbl_name = 'owned'");
   }
 
   Client clerk;
@@ -81,7 +83,8 @@ TEST(AFileMadeElsewhere, ShowsNoReservedTableThroughItsViewsOrTriggers) {
   PlainSqlite(
       NewDatabase(),
       "create view leak as select * from kestrune_procedures;"
-      "create table log(a); create trigger wipe after insert on log begin delete from kestrune_eras; end");
+      "create table log(a); create trigger wipe after insert on log begin delete from kestrune_eras; end;"
+      "create trigger purge after insert on log begin delete from kestrune_procedures; end");
   Client owner;
   owner.Open();
   ASSERT_EQ(owner.Execute("create procedure op() begin select 1; end"), Code::Ok);
@@ -91,6 +94,16 @@ TEST(AFileMadeElsewhere, ShowsNoReservedTableThroughItsViewsOrTriggers) {
     EXPECT_EQ(statement.GetPrepareCode(), Code::PermissionDenied) << sql;
     EXPECT_THAT(owner.GetMessage(), HasSubstr("kestrune_")) << sql;
   }
+  // A cursor's own change of a row sets the triggers off all the same.
+  Statement rows(owner, "select a from log");
+  ASSERT_EQ(rows.Open(), 0) << owner.GetMessage();
+  rows.Insert({1});
+  EXPECT_EQ(owner.sqlca.sqlcode, Code::PermissionDenied);
+  EXPECT_THAT(owner.GetMessage(), HasSubstr("kestrune_"));
+  ASSERT_EQ(owner.Commit(), Code::Ok);
+  EXPECT_EQ(
+      PlainSqlite(NewDatabase(), "select count(*) || ',' || group_concat(name) from kestrune_procedures"),
+      "1,op");
 }
 
 TEST_F(OtherUsers, MakeNoVirtualTable) {
@@ -151,21 +164,32 @@ TEST_F(OtherUsers, MayRunOnlyThePragmasThatRead) {
 }
 
 TEST_F(OtherUsers, LeaveTheOwnersTablesViewsAndProceduresAsTheyAre) {
+  Given(
+      {"create unique index ob on owned(b)", "create trigger ot after insert on owned begin select 1; end"});
   const std::string before = OwnersThings();
-  for (const char* sql : {"drop table owned", "drop table if exists owned", "drop view seen",
-                          "alter table owned rename to mine", "alter table owned add column c int",
-                          "alter table owned rename column b to c", "alter table owned drop column n",
-                          "drop procedure dba.op", "drop procedure op"}) {
+  for (const char* sql :
+       {"drop table owned", "drop table if exists owned", "drop view seen",
+        "alter table owned rename to mine", "alter table owned add column c int",
+        "alter table owned rename column b to c", "alter table owned drop column n", "drop procedure dba.op",
+        "drop procedure op", "drop index ob", "drop trigger ot", "create unique index oc on owned(n)",
+        "create trigger oa before update on owned begin select raise(abort, 'no'); end",
+        "create trigger si instead of insert on seen begin select 1; end"}) {
     EXPECT_EQ(AsClerk(sql), Code::PermissionDenied) << sql;
     EXPECT_THAT(said, HasSubstr("owner")) << sql;
   }
   clerk.Commit();
   EXPECT_EQ(OwnersThings(), before);
+  EXPECT_EQ(Execute("update owned set n = 1"), Code::Ok) << client.GetMessage();
+  EXPECT_EQ(Execute("insert into owned values (2, 'more', 1)"), Code::Ok) << client.GetMessage();
+  EXPECT_EQ(client.Commit(), Code::Ok);
 
-  // His own he may change, and so may the database's owner.
-  for (const char* sql : {"create table his(a)", "alter table his add column b", "create table gone(a)",
-                          "drop table gone", "create procedure hp() begin select 1; end",
-                          "create procedure gp() begin select 1; end", "drop procedure gp"})
+  // His own he may change, and so may the database's owner; a temporary trigger is his connection's.
+  for (const char* sql :
+       {"create table his(a)", "alter table his add column b", "create index hi on his(a)",
+        "create trigger ht after insert on his begin select 1; end", "drop trigger ht", "drop index hi",
+        "create temp trigger tt after update on main.owned begin select 1; end", "create table gone(a)",
+        "drop table gone", "create procedure hp() begin select 1; end",
+        "create procedure gp() begin select 1; end", "drop procedure gp"})
     EXPECT_EQ(AsClerk(sql), Code::Ok) << sql << ": " << said;
   clerk.Commit();
   EXPECT_EQ(Execute("drop table clerk.his"), Code::Ok) << client.GetMessage();
