@@ -20,8 +20,8 @@ bool PlainlyFits(const vcl::Variant& value, const TVeluneFieldDef& def) {
   if (value.GetIf<std::int32_t>()) return def.GetDataType() == vtInteger;
   if (value.GetIf<double>()) return def.GetDataType() == vtFloat;
   const auto* text = value.GetIf<std::string>();
-  return text && def.GetDataType() == vtString && std::ssize(*text) < def.GetSize() && win::IsAscii(*text) &&
-         text->find('\0') == std::string::npos;
+  return text && def.GetDataType() == vtString && std::ssize(*text) < def.GetSize() &&
+         win::IsAsciiWithoutZero(*text);
 }
 
 }  // namespace

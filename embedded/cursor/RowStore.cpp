@@ -106,12 +106,12 @@ void RowStore::Reset(std::size_t width) {
     FChunks.push_back({Allocate(kFirstChunk), kFirstChunk});
   }
   FChunks[0].offset = -1;
-  FChunks[0].marks = {};
+  FChunks[0].marks.clear();
   FOlderInMemory = 0;
   FFile = {};
   FFileSize = 0;
   FLoaded.reset();
-  FLoadedMarks = {};
+  FLoadedMarks.clear();
   FLoadedChunk = FReadChunk = SIZE_MAX;
   FFree = FRowStart = FChunks[0].memory.get();
   FRoom = kFirstChunk;

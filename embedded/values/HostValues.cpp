@@ -84,7 +84,9 @@ bool WriteAsItIs(const Tsqlvar& entry, const Value& value) {
     Store(entry, value.real);
   } else if (type == Type::String && value.IsText() && std::ssize(value.data) < entry.sqllen &&
              win::IsAscii(value.data)) {
-    *std::ranges::copy(value.data, DataOf(entry, 0)).out = '\0';
+    // One block copy: a range copy from constant characters goes one character at a time in GCC 12.
+    char* const data = DataOf(entry, 0);
+    data[value.data.copy(data, value.data.size())] = '\0';
   } else {
     return false;
   }

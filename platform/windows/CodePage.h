@@ -17,11 +17,18 @@ struct AnsiTraits : std::char_traits<char> {};
 using AnsiString = std::basic_string<char, AnsiTraits>;
 using AnsiView = std::basic_string_view<char, AnsiTraits>;
 
-inline bool IsAscii(std::string_view bytes) {
+namespace detail {
+
+/// Whether no byte has its top bit set and, when `zeroRefused`, none is zero. A word at a time: of a word
+/// whose bytes have no top bit, `word - 0x0101...` has one exactly when a byte is zero, which borrows.
+template <bool zeroRefused>
+inline bool ScanAscii(std::string_view bytes) {
   std::uint64_t bits = 0;
   const auto add = [&](auto word, std::size_t at) {
+    using Word = decltype(word);
     std::memcpy(&word, bytes.data() + at, sizeof word);
     bits |= word;
+    if constexpr (zeroRefused) bits |= static_cast<Word>(word - static_cast<Word>(0x0101010101010101));
   };
   // The last word may overlap the one before it.
   if (bytes.size() >= 8) {
@@ -31,10 +38,17 @@ inline bool IsAscii(std::string_view bytes) {
     add(std::uint32_t{}, 0);
     add(std::uint32_t{}, bytes.size() - 4);
   } else {
-    for (const char c : bytes) bits |= static_cast<std::uint8_t>(c);
+    for (const char c : bytes) bits |= zeroRefused && c == '\0' ? 0x80 : static_cast<std::uint8_t>(c);
   }
   return (bits & 0x8080808080808080) == 0;
 }
+
+}  // namespace detail
+
+inline bool IsAscii(std::string_view bytes) { return detail::ScanAscii<false>(bytes); }
+
+/// As `IsAscii`, and false for a text with a zero character too, in the one pass.
+inline bool IsAsciiWithoutZero(std::string_view bytes) { return detail::ScanAscii<true>(bytes); }
 
 /// A character that ANSI lacks becomes one "?".
 AnsiString ToAnsi(std::string_view text);

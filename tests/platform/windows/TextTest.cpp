@@ -34,6 +34,20 @@ TEST(CodePage, OneByteAnywhereMakesATextNoAscii) {
   }
 }
 
+TEST(CodePage, AZeroCharacterAnywhereMakesATextNoPlainAscii) {
+  // Bytes next to zero and to the top bit are where a word-wide test would borrow or carry wrongly.
+  for (const char filler : {'a', '\x01', '\x7F'})
+    for (std::size_t size = 0; size <= 25; ++size) {
+      const std::string text(size, filler);
+      EXPECT_TRUE(IsAsciiWithoutZero(text)) << size;
+      for (std::size_t at = 0; at < size; ++at) {
+        EXPECT_FALSE(IsAsciiWithoutZero(std::string(text).replace(at, 1, 1, '\0'))) << at << " of " << size;
+        EXPECT_FALSE(IsAsciiWithoutZero(std::string(text).replace(at, 1, "\x80"))) << at << " of " << size;
+        EXPECT_TRUE(IsAscii(std::string(text).replace(at, 1, 1, '\0'))) << at << " of " << size;
+      }
+    }
+}
+
 TEST(CodePage, EveryByteSurvivesTextAndOem) {
   EXPECT_TRUE(IsValidUtf8(FromAnsi(AllBytes())));
   EXPECT_EQ(Bytes(ToAnsi(FromAnsi(AllBytes()))), Bytes(AllBytes()));
