@@ -45,7 +45,7 @@ void RemoveAbandonedSnapshots(const std::filesystem::path& folder) {
 
 /// An empty file in the temporary folder, named in `path` and locked for as long as it is open.
 File CreateSnapshotFile(std::string& path) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  const std::filesystem::path folder = TemporaryFolder();
   RemoveAbandonedSnapshots(folder);
   while (true) {
     path = folder / (std::string(kSnapshotPrefix) + "XXXXXX");

@@ -38,16 +38,6 @@ constexpr std::string_view kNamedPrefix = "kestrune-rows-";
   throw Error(Code::FileError, "Cannot make a temporary file in '" + where + "': " + reason);
 }
 
-std::string TemporaryFolder() {
-  std::error_code error;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-  if (error) {
-    const char* named = std::getenv("TMPDIR");
-    CannotMakeTemporaryFile(named ? named : "the temporary folder", error.value());
-  }
-  return folder;
-}
-
 /// Of the named files, one that a process made may outlive it if it ended before it took the name away. Such
 /// a name may go at any time, as every file of this kind is used only by its descriptor. A process looks once
 /// in each folder that it uses.
@@ -67,6 +57,16 @@ void RemoveLeftovers(const std::string& folder) {
 }
 
 }  // namespace
+
+std::string TemporaryFolder() {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  if (error) {
+    const char* named = std::getenv("TMPDIR");
+    CannotMakeTemporaryFile(named ? named : "the temporary folder", error.value());
+  }
+  return folder;
+}
 
 File OpenNamelessFile() {
   const std::string folder = TemporaryFolder();

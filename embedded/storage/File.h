@@ -18,6 +18,10 @@ using File = win::Descriptor;
 /// `flags` are those of `open`. A new file is private to the user. Throws on failure.
 File OpenFile(const std::string& path, int flags);
 
+/// The folder for temporary files. One that is missing, or that `TMPDIR` names wrongly, throws
+/// `Code::FileError`.
+std::string TemporaryFolder();
+
 /// A file in the temporary folder that no other process can open, and that goes with its last descriptor.
 /// Whatever keeps it from being made, even a temporary folder that is missing, throws an `Error`:
 /// `Code::DiskFull` for a full folder, else `Code::FileError`.

@@ -122,6 +122,20 @@ TEST(Backup, RemovesTheSnapshotsThatKilledBackupsLeftButNotThoseOfLivingOnes) {
   EXPECT_EQ(left, (std::set<std::string>{"kestrune-backup-living", "kestrune-other"}));
 }
 
+TEST(Backup, WithoutATemporaryFolderFailsCleanlyAndLeavesTheConnectionUsable) {
+  setenv("TMPDIR", PathOf("missing").c_str(), 1);
+  PlainSqlite("test.db", "create table t as select 7");
+  Client client;
+  client.Open();
+  EXPECT_EQ(Backup(client, BackupOp::Begin), Code::FileError) << client.GetMessage();
+  EXPECT_NE(client.GetMessage().find("missing"), std::string::npos) << client.GetMessage();
+  EXPECT_EQ(client.Execute("insert into t values (8)"), Code::Ok) << client.GetMessage();
+  client.Commit();
+  std::filesystem::create_directory("missing");
+  Copy(client, [] {});
+  EXPECT_EQ(PlainSqlite("copy.db", "select count(*) from t"), "2");
+}
+
 TEST(Backup, CopiesAFileOfAnyPageSize) {
   for (const std::string size : {"512", "65536"}) {
     std::filesystem::remove("test.db");
