@@ -107,15 +107,23 @@ vcl::Variant TAsaSQL::ConvertFromField(vcl::ByteView bytes, TVeluneFieldTypes ty
 
 void TAsaSQL::PutFieldData(vcl::ByteSpan bytes, TVeluneFieldTypes type, const vcl::Variant& value,
                            TVeluneBlobStream* blob) {
-  if (const auto* whole = value.GetIf<std::int32_t>(); whole && type == vtInteger)
-    vcl::Store(bytes, *whole);
-  else if (const auto* real = value.GetIf<double>(); real && type == vtFloat)
-    vcl::Store(bytes, *real);
-  else if (const auto* text = value.GetIf<std::string>();
-           text && type == vtString && text->size() < bytes.size() && win::IsAsciiWithoutZero(*text))
-    PutWholeText(bytes, vcl::BytesOf(*text));  // ASCII is the same in every code page, and this one fits.
-  else
-    ConvertToField(bytes, type, value, blob);
+  // The commonest values go as they are.
+  switch (type) {
+    case vtInteger:
+      if (const auto* whole = value.GetIf<std::int32_t>()) return vcl::Store(bytes, *whole);
+      break;
+    case vtFloat:
+      if (const auto* real = value.GetIf<double>()) return vcl::Store(bytes, *real);
+      break;
+    case vtString:
+      // ASCII is the same in every code page.
+      if (const auto* text = value.GetIf<std::string>();
+          text && text->size() < bytes.size() && win::IsAsciiWithoutZero(*text))
+        return PutWholeText(bytes, vcl::BytesOf(*text));
+      break;
+    default: break;
+  }
+  ConvertToField(bytes, type, value, blob);
 }
 
 void TAsaSQL::ConvertToField(vcl::ByteSpan bytes, TVeluneFieldTypes type, const vcl::Variant& value,
