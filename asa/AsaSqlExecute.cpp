@@ -14,8 +14,10 @@ bool TAsaSQL::InternalExecute(vcl::TStrings& blobVars) {
       FClient->dbpp_execute_into.Holding(nullptr, szVeluneLibraryShortAnsiName, &stmt_exec,
                                          sqlda_execbind.get(), sqlda_execbindout.get());
       SetRowsProcessed(FClient->SqlCount());
-      const int code = Verify().Code;
-      RequireWholeOutputs();
+      // A failure ends the call and a warning is recorded here; a success is recorded after the commit.
+      const int code = FClient->SqlCode();
+      if (code != esql::Code::Ok) Verify();
+      if (sqlda_execbindout) RequireWholeOutputs();
       return code;
     });
   });

@@ -34,12 +34,16 @@ vcl::ByteView CutTo(vcl::ByteView bytes, std::size_t size) {
   return bytes.first(std::min(bytes.size(), size));
 }
 
-/// Cuts the text so that its terminator fits.
-void PutText(vcl::ByteSpan area, vcl::ByteView text) {
-  const vcl::ByteView value = vcl::UpToZero(CutTo(text, area.size() - 1));
-  const vcl::ByteSpan rest = area.subspan(value.size());
+/// Puts a text that leaves room for its terminator and holds no zero byte in place of the one before it.
+void PutWholeText(vcl::ByteSpan area, vcl::ByteView text) {
+  const vcl::ByteSpan rest = area.subspan(text.size());
   if (rest[0] != std::byte{}) std::memset(rest.data(), 0, vcl::UpToZero(rest).size());
-  vcl::CopyBytes(value, area);
+  vcl::CopyBytes(text, area);
+}
+
+/// Cuts the text at its first zero byte, and so that its terminator fits.
+void PutText(vcl::ByteSpan area, vcl::ByteView text) {
+  PutWholeText(area, vcl::UpToZero(CutTo(text, area.size() - 1)));
 }
 
 void PutCountedBytes(vcl::ByteSpan area, vcl::ByteView bytes) {
@@ -103,14 +107,23 @@ vcl::Variant TAsaSQL::ConvertFromField(vcl::ByteView bytes, TVeluneFieldTypes ty
 
 void TAsaSQL::PutFieldData(vcl::ByteSpan bytes, TVeluneFieldTypes type, const vcl::Variant& value,
                            TVeluneBlobStream* blob) {
-  if (const auto* whole = value.GetIf<std::int32_t>(); whole && type == vtInteger)
-    vcl::Store(bytes, *whole);
-  else if (const auto* real = value.GetIf<double>(); real && type == vtFloat)
-    vcl::Store(bytes, *real);
-  else if (const auto* text = value.GetIf<std::string>(); text && type == vtString && win::IsAscii(*text))
-    PutText(bytes, vcl::BytesOf(*text));
-  else
-    ConvertToField(bytes, type, value, blob);
+  // The commonest values go as they are.
+  switch (type) {
+    case vtInteger:
+      if (const auto* whole = value.GetIf<std::int32_t>()) return vcl::Store(bytes, *whole);
+      break;
+    case vtFloat:
+      if (const auto* real = value.GetIf<double>()) return vcl::Store(bytes, *real);
+      break;
+    case vtString:
+      // ASCII is the same in every code page.
+      if (const auto* text = value.GetIf<std::string>();
+          text && text->size() < bytes.size() && win::IsAsciiWithoutZero(*text))
+        return PutWholeText(bytes, vcl::BytesOf(*text));
+      break;
+    default: break;
+  }
+  ConvertToField(bytes, type, value, blob);
 }
 
 void TAsaSQL::ConvertToField(vcl::ByteSpan bytes, TVeluneFieldTypes type, const vcl::Variant& value,

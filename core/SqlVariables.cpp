@@ -93,8 +93,9 @@ void TVeluneSQL::InternalSetVariables(TValues values, TVeluneVariableDefs& varia
       throw;
     }
   }
-  for (const TVeluneFieldDef& def : variables)
-    PutFieldData(def.In(variables.GetBuffer()), def.GetDataType(), values[def.GetFieldNo()], nullptr);
+  const vcl::ByteSpan buffer = variables.GetBuffer();
+  for (auto value = values.begin(); const TVeluneFieldDef& def : variables)
+    PutFieldData(def.In(buffer), def.GetDataType(), *value++, nullptr);
 }
 
 vcl::Variant TVeluneSQL::GetOutVar(const vcl::Variant& variable) {

@@ -62,12 +62,10 @@ inline Value Query::ParameterValue(const Execution& execution, std::size_t param
 /// A statement that goes on running after the call needs copies of the values, which live only as long as it.
 inline void Query::Bind(const Execution& execution, std::size_t parameter, bool copied) {
   const Parameter& use = FTranslation->parameters[parameter];
-  const int number = static_cast<int>(parameter + 1);
-  if (use.stored && use.variable.empty() &&
-      HasStoredForm(execution.inputs[use.hostVariable], use.partner.type))
-    BindValue(FStatement, number, execution.inputs[use.hostVariable], copied);
-  else
-    BindValue(FStatement, number, ParameterValue(execution, parameter), copied);
+  const bool asItIs = use.stored && use.variable.empty() &&
+                      HasStoredForm(execution.inputs[use.hostVariable], use.partner.type);
+  BindValue(FStatement, static_cast<int>(parameter + 1),
+            asItIs ? execution.inputs[use.hostVariable] : ParameterValue(execution, parameter), copied);
 }
 
 /// Takes the first step, which is the one that finds the schema changed.

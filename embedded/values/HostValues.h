@@ -2,11 +2,16 @@
 
 /// Values and descriptions in a caller's descriptor. Nothing here reads or writes past an entry's length.
 
+#include <cmath>
+#include <cstring>
 #include <span>
+#include <utility>
 
 #include "embedded/values/DataType.h"
 #include "embedded/values/Value.h"
+#include "platform/esql/Codes.h"
 #include "platform/esql/Records.h"
+#include "platform/windows/CodePage.h"
 
 namespace embedded {
 
@@ -17,6 +22,39 @@ std::span<esql::Tsqlvar> EntriesOf(esql::Tsqlda* descriptor, std::size_t count);
 
 /// The entry's value, which may point into the entry's data, a variable or `buffer`.
 Value ReadEntry(const esql::Tsqlvar& entry, Variables& variables, std::string& buffer);
+
+/// As `ReadEntry`. The commonest values, which every execution reads for each of its inputs, are read here
+/// without a call: an integer, a double that is a number, and an ASCII text.
+inline Value ReadInput(const esql::Tsqlvar& entry, Variables& variables, std::string& buffer) {
+  const auto fits = [&](std::size_t size) {
+    return entry.sqldata && std::cmp_greater_equal(entry.sqllen, size);
+  };
+  if (entry.GetIndicator() >= 0) {
+    switch (entry.sqltype & esql::kTypeMask) {
+      case esql::Type::Int:
+        if (std::int32_t number; fits(sizeof number)) {
+          std::memcpy(&number, entry.sqldata, sizeof number);
+          return Value::OfInteger(number);
+        }
+        break;
+      case esql::Type::Double:
+        if (double number; fits(sizeof number)) {
+          std::memcpy(&number, entry.sqldata, sizeof number);
+          if (!std::isnan(number)) return Value::OfReal(number);  // `ReadEntry` refuses a NaN.
+        }
+        break;
+      case esql::Type::String:
+        if (fits(0)) {
+          const char* const text = static_cast<const char*>(entry.sqldata);
+          const std::string_view ascii(text, strnlen(text, entry.sqllen));
+          if (win::IsAscii(ascii)) return Value::OfText(ascii);
+        }
+        break;
+      default: break;
+    }
+  }
+  return ReadEntry(entry, variables, buffer);
+}
 
 enum class Cutting { Never, LongValues };
 

@@ -32,8 +32,29 @@ inline Value ColumnOf(const SqliteStatement& statement, std::size_t column) {
 
 std::vector<std::string> ColumnNames(const SqliteStatement& statement);
 
-/// Unless `copied`, the data must stay until the statement has run.
-void BindValue(SqliteStatement& statement, int parameter, const Value& value, bool copied = false);
+/// SQLite takes a null pointer for NULL.
+inline const char* BoundData(const Value& value) { return value.data.empty() ? "" : value.data.data(); }
+
+/// Unless `copied`, the data must stay until the statement has run. In line, as each parameter of each run
+/// comes this way.
+inline void BindValue(SqliteStatement& statement, int parameter, const Value& value, bool copied = false) {
+  sqlite3_stmt* const handle = statement.Get();
+  const sqlite3_destructor_type keeping = copied ? SQLITE_TRANSIENT : SQLITE_STATIC;
+  int result = SQLITE_OK;
+  switch (value.kind) {
+    case Value::Kind::Integer: result = sqlite3_bind_int64(handle, parameter, value.integer); break;
+    case Value::Kind::Real: result = sqlite3_bind_double(handle, parameter, value.real); break;
+    case Value::Kind::Text:
+      result =
+          sqlite3_bind_text64(handle, parameter, BoundData(value), value.data.size(), keeping, SQLITE_UTF8);
+      break;
+    case Value::Kind::Bytes:
+      result = sqlite3_bind_blob64(handle, parameter, BoundData(value), value.data.size(), keeping);
+      break;
+    case Value::Kind::Null: result = sqlite3_bind_null(handle, parameter); break;
+  }
+  statement.Check(result);
+}
 
 /// Gives a function's or virtual table's answer, as a copy.
 void ReturnValue(sqlite3_context* context, const Value& value);

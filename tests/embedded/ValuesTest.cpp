@@ -137,7 +137,8 @@ TEST_F(Values, MalformedHostValuesAreRefused) {
                             Host(esql::Tsqldatetime{.year = 2023, .month = 12, .day = 1})})
     EXPECT_EQ(Select("select ?", {value}), Failed(Code::Conversion));
   for (const Host& value :
-       {Host(), Host(esql::Type::BigInt, "1234"), Host(esql::Type::Binary, "\xFF\1a"), Host(2, "a")})
+       {Host(), Host(esql::Type::Int, "12"), Host(esql::Type::Double, "1234"),
+        Host(esql::Type::BigInt, "1234"), Host(esql::Type::Binary, "\xFF\1a"), Host(2, "a")})
     EXPECT_EQ(Select("select ?", {value}), Failed(Code::BadDescriptor));
   EXPECT_EQ(Select("select ?", {Host(esql::Type::String, "full")}), "full");
 }
