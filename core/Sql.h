@@ -379,6 +379,7 @@ class TVeluneSQL : public vcl::TComponent {
   }
   [[noreturn]] void RaiseFieldNotFound(const vcl::Variant& field);
   TVeluneBlobManager::TBlob BlobOf(const TVeluneFieldDef& def) const;
+  vcl::Variant GetBlobValue(const TVeluneFieldDef& def);
   void WriteBlob(const TVeluneFieldDef& def, TVeluneBlobStream& blob, vcl::ByteView bytes);
   void ClearColumn(const TVeluneFieldDef& def, bool isNull);
   void ClearRow(bool isNull);

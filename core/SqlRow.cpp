@@ -100,9 +100,13 @@ bool TVeluneSQL::IsFieldNull(const vcl::Variant& field) {
 
 vcl::Variant TVeluneSQL::GetFieldValue(const vcl::Variant& field) {
   const TVeluneFieldDef& def = RequireField(field);
-  const vcl::ByteView bytes = def.In(GetCurrBuffer());
-  if (!IsBlobType(def.GetDataType())) return GetFieldData(bytes, def.GetDataType(), nullptr);
-  return GetFieldData(bytes, def.GetDataType(), BlobOf(def).get());
+  // Apart, so that the common column, which has no stream to keep alive, goes straight to the conversion.
+  if (IsBlobType(def.GetDataType())) return GetBlobValue(def);
+  return GetFieldData(def.In(GetCurrBuffer()), def.GetDataType(), nullptr);
+}
+
+vcl::Variant TVeluneSQL::GetBlobValue(const TVeluneFieldDef& def) {
+  return GetFieldData(def.In(GetCurrBuffer()), def.GetDataType(), BlobOf(def).get());
 }
 
 vcl::Variant TVeluneSQL::GetOldValue(const vcl::Variant& field) {
