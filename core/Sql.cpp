@@ -284,6 +284,7 @@ void TVeluneSQL::InternalAllocOpenBuffer() {
   FNullsBuffer = vcl::TBytes(rows * FNullsBufSize);
   FCurrBuffer = FOldBuffer = vcl::TBytes(FRecordSize);
   FCurrNullsBuffer = FOldNullsBuffer = vcl::TBytes(FNullsBufSize);
+  FOldRowInBlock = -1;
 }
 
 void TVeluneSQL::InternalFreeOpenBuffer() {
@@ -292,6 +293,7 @@ void TVeluneSQL::InternalFreeOpenBuffer() {
        {&FBuffer, &FNullsBuffer, &FCurrBuffer, &FCurrNullsBuffer, &FOldBuffer, &FOldNullsBuffer})
     *buffer = vcl::TBytes();
   FPreparedFetchCount = FWrittenRows = FRecordSize = FNullsBufSize = 0;
+  FOldRowInBlock = -1;
 }
 
 void TVeluneSQL::InternalAddFieldDef(TVeluneFieldDefs& defs, std::string_view name,

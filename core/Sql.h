@@ -156,9 +156,15 @@ class TVeluneSQL : public vcl::TComponent {
   // The packed rows, for the layers that read them in place. They last until the result is described again.
 
   vcl::ByteSpan GetCurrBuffer() { return FCurrBuffer; }
-  vcl::ByteSpan GetOldBuffer() { return FOldBuffer; }
+  vcl::ByteSpan GetOldBuffer() {
+    TakeOldRow();
+    return FOldBuffer;
+  }
   vcl::ByteSpan GetCurrNullsBuffer() { return FCurrNullsBuffer; }
-  vcl::ByteSpan GetOldNullsBuffer() { return FOldNullsBuffer; }
+  vcl::ByteSpan GetOldNullsBuffer() {
+    TakeOldRow();
+    return FOldNullsBuffer;
+  }
   int GetRecordSize() const { return FRecordSize; }
   int GetNullsBufSize() const { return FNullsBufSize; }
   virtual bool GetNullIndicator(vcl::ByteView nulls, int fieldNo) const = 0;
@@ -264,6 +270,10 @@ class TVeluneSQL : public vcl::TComponent {
   /// Fills the block with zero bytes and NULL indicators, where a call may have written since. It counts the
   /// whole block as written again, for the call that comes next.
   void ClearBlock();
+  /// Makes that row of the block the current row, and the old row too. The old row is copied only once it is
+  /// asked for, as a read seldom asks: every write of the block goes through `ClearBlock`, which copies it
+  /// first.
+  void ShowBlockRow(int row);
   /// After a call that said how many rows it wrote, from the first: the rest of the block is still clear.
   void NoteRowsWritten(int rows) { FWrittenRows = std::clamp(rows, 0, FWrittenRows); }
   /// Appends a definition, with "_1", "_2" and so on after its name when a result column has that name.
@@ -334,6 +344,7 @@ class TVeluneSQL : public vcl::TComponent {
   vcl::TBytes FOldNullsBuffer;
   int FRecordSize = 0;
   int FNullsBufSize = 0;
+  int FOldRowInBlock = -1;  ///< The row of the block that the old row is yet to be copied from; -1 for none.
 
   int FFetchCount = 0;          ///< Rows asked of each fetch.
   int FPreparedFetchCount = 0;  ///< Rows that the block has room for.
@@ -383,6 +394,11 @@ class TVeluneSQL : public vcl::TComponent {
   void WriteBlob(const TVeluneFieldDef& def, TVeluneBlobStream& blob, vcl::ByteView bytes);
   void ClearColumn(const TVeluneFieldDef& def, bool isNull);
   void ClearRow(bool isNull);
+  void TakeOldRow() {
+    if (FOldRowInBlock >= 0) [[unlikely]]
+      CopyOldRow();
+  }
+  void CopyOldRow();
 
   TVeluneSession* FSession = nullptr;  ///< The session clears it when it goes.
   vcl::TStrings FBlobVariables;

@@ -1,6 +1,7 @@
 /// Positioning the cursor, describing its columns, and reading and writing the current row.
 
 #include <algorithm>
+#include <utility>
 
 #include "core/Sql.h"
 #include "platform/rtl/Text.h"
@@ -26,10 +27,24 @@ void TVeluneSQL::RequireWritable() {
 /// A query by key fills one row of a block that has room for many, so clearing only what was written keeps a
 /// short fetch short.
 void TVeluneSQL::ClearBlock() {
+  TakeOldRow();
   const std::size_t rows = std::min(FWrittenRows, FPreparedFetchCount);
   std::fill_n(FBuffer.begin(), rows * FRecordSize, std::byte{0});
   std::fill_n(FNullsBuffer.begin(), rows * FNullsBufSize, std::byte{0xFF});
   FWrittenRows = FPreparedFetchCount;
+}
+
+void TVeluneSQL::ShowBlockRow(int row) {
+  const std::size_t at = row;
+  std::copy_n(FBuffer.data() + at * FRecordSize, FRecordSize, FCurrBuffer.data());
+  std::copy_n(FNullsBuffer.data() + at * FNullsBufSize, FNullsBufSize, FCurrNullsBuffer.data());
+  FOldRowInBlock = row;
+}
+
+void TVeluneSQL::CopyOldRow() {
+  const std::size_t at = std::exchange(FOldRowInBlock, -1);
+  std::copy_n(FBuffer.data() + at * FRecordSize, FRecordSize, FOldBuffer.data());
+  std::copy_n(FNullsBuffer.data() + at * FNullsBufSize, FNullsBufSize, FOldNullsBuffer.data());
 }
 
 bool TVeluneSQL::MoveToFirst() {
@@ -113,7 +128,7 @@ vcl::Variant TVeluneSQL::GetOldValue(const vcl::Variant& field) {
   const TVeluneFieldDef& def = RequireField(field);
   const vcl::ByteView bytes = def.In(GetOldBuffer());
   // A blob that the old row holds whole is read from there, as its stream may have been written since.
-  const auto blob = GetBlobTruncIndicator(FOldNullsBuffer, def.GetFieldNo()) ? BlobOf(def) : nullptr;
+  const auto blob = GetBlobTruncIndicator(GetOldNullsBuffer(), def.GetFieldNo()) ? BlobOf(def) : nullptr;
   if (!blob || !blob->GetIsDirty()) return GetFieldData(bytes, def.GetDataType(), blob.get());
 
   // The stream holds what was written; the value before that is still on the server. A stream of its own
@@ -141,7 +156,8 @@ void TVeluneSQL::SetFieldValue(const vcl::Variant& field, const vcl::Variant& va
 
 bool TVeluneSQL::IsColumnDirty(const TVeluneFieldDef& def) {
   const int fieldNo = def.GetFieldNo();
-  if (GetNullIndicator(FCurrNullsBuffer, fieldNo) != GetNullIndicator(FOldNullsBuffer, fieldNo)) return true;
+  if (GetNullIndicator(FCurrNullsBuffer, fieldNo) != GetNullIndicator(GetOldNullsBuffer(), fieldNo))
+    return true;
   if (const auto blob = BlobOf(def)) return blob->GetIsDirty();
   const vcl::ByteView current = def.In(GetCurrBuffer());
   const vcl::ByteView old = def.In(GetOldBuffer());
