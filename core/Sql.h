@@ -131,8 +131,14 @@ class TVeluneSQL : public vcl::TComponent {
   // The current row. A column that doesn't exist raises, except where it is named by a text.
 
   bool IsFieldNull(const vcl::Variant& field);
-  /// Says nothing of NULL: ask `IsFieldNull` first.
-  vcl::Variant GetFieldValue(const vcl::Variant& field);
+  /// Says nothing of NULL: ask `IsFieldNull` first. Inline, as a read calls it for every column of every row:
+  /// a column named by its position is then found without a look at the other kinds of designator.
+  vcl::Variant GetFieldValue(const vcl::Variant& field) {
+    const TVeluneFieldDef& def = RequireField(field);
+    // Apart, so that the common column, which has no stream to keep alive, goes straight to the conversion.
+    if (IsBlobType(def.GetDataType())) return GetBlobValue(def);
+    return GetFieldData(def.In(GetCurrBuffer()), def.GetDataType(), nullptr);
+  }
   /// The value as it was fetched. A blob that was written since is loaded again for this, and is Null when
   /// that fails, as when no row stands under the cursor; the failure is reported as the statement's.
   vcl::Variant GetOldValue(const vcl::Variant& field);

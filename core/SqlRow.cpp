@@ -113,13 +113,6 @@ bool TVeluneSQL::IsFieldNull(const vcl::Variant& field) {
   return GetNullIndicator(FCurrNullsBuffer, RequireField(field).GetFieldNo());
 }
 
-vcl::Variant TVeluneSQL::GetFieldValue(const vcl::Variant& field) {
-  const TVeluneFieldDef& def = RequireField(field);
-  // Apart, so that the common column, which has no stream to keep alive, goes straight to the conversion.
-  if (IsBlobType(def.GetDataType())) return GetBlobValue(def);
-  return GetFieldData(def.In(GetCurrBuffer()), def.GetDataType(), nullptr);
-}
-
 vcl::Variant TVeluneSQL::GetBlobValue(const TVeluneFieldDef& def) {
   return GetFieldData(def.In(GetCurrBuffer()), def.GetDataType(), BlobOf(def).get());
 }
