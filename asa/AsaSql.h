@@ -261,4 +261,20 @@ class TAsaSQL : public TVeluneSQL {
   std::optional<TAsaResult> FLookFailure;
 };
 
+/// Inline, so that a read through a statement of this type takes a number or an ASCII text without a call.
+inline vcl::Variant TAsaSQL::GetFieldData(vcl::ByteView bytes, TVeluneFieldTypes type,
+                                          TVeluneBlobStream* blob) {
+  switch (type) {
+    case vtInteger: return vcl::Load<std::int32_t>(bytes);
+    case vtInt64: return vcl::Load<std::int64_t>(bytes);
+    case vtFloat:
+    case vtCurrency: return vcl::Load<double>(bytes);
+    case vtString:
+      // ASCII is the same in every code page.
+      if (const std::string_view text = vcl::Utf8Of(vcl::UpToZero(bytes)); win::IsAscii(text)) return text;
+      [[fallthrough]];
+    default: return ConvertFromField(bytes, type, blob);
+  }
+}
+
 }  // namespace kestrune
