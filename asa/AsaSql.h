@@ -149,8 +149,18 @@ class TAsaSQL : public TVeluneSQL {
   /// Ends an operation with its failure, as its last act: the session hears of it, and a handler's exception
   /// that the client holds goes first. Answers false.
   bool Fail(const TAsaResult& result);
-  TOutcome Verify();
+  /// After a client call: an error ends the operation; anything else becomes the session's last result.
+  /// Inline, as every call is followed by one.
+  TOutcome Verify() {
+    const TOutcome outcome{FClient->SqlCode(), FClient->SqlCount()};
+    if (outcome.Code < 0) [[unlikely]]
+      RaiseClientFailure();
+    Check(false);
+    return outcome;
+  }
   void VerifySuccess();
+  /// Ends the operation with the result that the last client call left.
+  [[noreturn]] void RaiseClientFailure();
   void Require(bool condition, std::string_view misuse) {
     if (!condition) RaiseLastError(ExceptionClass<EAsaException>, misuse, 0);
   }
