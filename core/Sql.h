@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/BlobStream.h"
 #include "core/Errors.h"
@@ -400,11 +401,14 @@ class TVeluneSQL : public vcl::TComponent {
   void WriteBlob(const TVeluneFieldDef& def, TVeluneBlobStream& blob, vcl::ByteView bytes);
   void ClearColumn(const TVeluneFieldDef& def, bool isNull);
   void ClearRow(bool isNull);
+  /// Copies the old row out of the block, where `ShowBlockRow` left it. Inline, as a block of one row, that
+  /// of an updatable cursor, has it taken at every fetch.
   void TakeOldRow() {
-    if (FOldRowInBlock >= 0) [[unlikely]]
-      CopyOldRow();
+    if (FOldRowInBlock < 0) return;
+    const std::size_t at = std::exchange(FOldRowInBlock, -1);
+    std::copy_n(FBuffer.data() + at * FRecordSize, FRecordSize, FOldBuffer.data());
+    std::copy_n(FNullsBuffer.data() + at * FNullsBufSize, FNullsBufSize, FOldNullsBuffer.data());
   }
-  void CopyOldRow();
 
   TVeluneSession* FSession = nullptr;  ///< The session clears it when it goes.
   vcl::TStrings FBlobVariables;

@@ -1,7 +1,6 @@
 /// Positioning the cursor, describing its columns, and reading and writing the current row.
 
 #include <algorithm>
-#include <utility>
 
 #include "core/Sql.h"
 #include "platform/rtl/Text.h"
@@ -39,12 +38,6 @@ void TVeluneSQL::ShowBlockRow(int row) {
   std::copy_n(FBuffer.data() + at * FRecordSize, FRecordSize, FCurrBuffer.data());
   std::copy_n(FNullsBuffer.data() + at * FNullsBufSize, FNullsBufSize, FCurrNullsBuffer.data());
   FOldRowInBlock = row;
-}
-
-void TVeluneSQL::CopyOldRow() {
-  const std::size_t at = std::exchange(FOldRowInBlock, -1);
-  std::copy_n(FBuffer.data() + at * FRecordSize, FRecordSize, FOldBuffer.data());
-  std::copy_n(FNullsBuffer.data() + at * FNullsBufSize, FNullsBufSize, FOldNullsBuffer.data());
 }
 
 bool TVeluneSQL::MoveToFirst() {
