@@ -69,10 +69,6 @@ void TVeluneSQL::UnprepareSilently() {
   Unprepare();
 }
 
-void TVeluneSQL::FireReleaseEvent(const vcl::TNotifyEvent& event) {
-  if (!IsDestroying() && !FMuted) vcl::Fire(event, this);
-}
-
 void TVeluneSQL::SetSession(TVeluneSession* session) {
   if (FSession) FSession->RemoveQuery(*this);
   if (session) session->AddQuery(*this);

@@ -262,7 +262,9 @@ class TVeluneSQL : public vcl::TComponent {
   /// Records the text as the session's last statement and gives it as the client library takes it.
   win::AnsiString StatementToOem(std::string_view sql);
   /// Fires a close or unprepare event, unless the statement is being torn down.
-  void FireReleaseEvent(const vcl::TNotifyEvent& event);
+  void FireReleaseEvent(const vcl::TNotifyEvent& event) {
+    if (event && !IsDestroying() && !FMuted) vcl::Fire(event, this);
+  }
   /// Whether the cursor side is being released: by `UnprepareOpen`, and so by a destructor, a new session or
   /// a connection that closes or is lost.
   bool IsUnpreparing() const { return FUnpreparing; }
