@@ -10,13 +10,17 @@ namespace Code = esql::Code;
 
 constexpr int kMessageSize = 512;
 
+/// Apart from `Check`, which runs after every call that succeeds and then needs no room for a result.
+[[gnu::noinline]] bool ReportFailure(TAsaSession& session, bool raise) {
+  session.Report(session.ReadResult(), raise);
+  return false;
+}
+
 }  // namespace
 
 bool TAsaSession::Check(bool raise) {
-  if (!FClient.Succeeded()) {
-    Report(ReadResult(), raise);
-    return false;
-  }
+  if (!FClient.Succeeded()) [[unlikely]]
+    return ReportFailure(*this, raise);
   ++FCheckCount;
   FLastError.Code = FClient.SqlCode();
   FLastError.Text.clear();

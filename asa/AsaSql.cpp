@@ -42,13 +42,7 @@ void TAsaSQL::InternalLoadLibraryProcs() {
   sql_lib_version = FClient->GetVersion();
 }
 
-/// After a client call: an error ends the operation; anything else becomes the session's last result.
-TAsaSQL::TOutcome TAsaSQL::Verify() {
-  const TOutcome outcome{FClient->SqlCode(), FClient->SqlCount()};
-  if (outcome.Code < 0) throw TAsaFailure(FAsaSession->ReadResult());
-  Check(false);
-  return outcome;
-}
+void TAsaSQL::RaiseClientFailure() { throw TAsaFailure(FAsaSession->ReadResult()); }
 
 bool TAsaSQL::Fail(const TAsaResult& result) {
   vcl::TryFinally([&] { FClient->RaiseHeld(); }, [&] { FAsaSession->Report(result, GetWantExceptions()); });
@@ -57,7 +51,7 @@ bool TAsaSQL::Fail(const TAsaResult& result) {
 
 /// The same where a warning, too, ends the operation.
 void TAsaSQL::VerifySuccess() {
-  if (!FClient->Succeeded()) throw TAsaFailure(FAsaSession->ReadResult());
+  if (!FClient->Succeeded()) RaiseClientFailure();
   Check(false);
 }
 

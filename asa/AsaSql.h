@@ -149,8 +149,18 @@ class TAsaSQL : public TVeluneSQL {
   /// Ends an operation with its failure, as its last act: the session hears of it, and a handler's exception
   /// that the client holds goes first. Answers false.
   bool Fail(const TAsaResult& result);
-  TOutcome Verify();
+  /// After a client call: an error ends the operation; anything else becomes the session's last result.
+  /// Inline, as every call is followed by one.
+  TOutcome Verify() {
+    const TOutcome outcome{FClient->SqlCode(), FClient->SqlCount()};
+    if (outcome.Code < 0) [[unlikely]]
+      RaiseClientFailure();
+    Check(false);
+    return outcome;
+  }
   void VerifySuccess();
+  /// Ends the operation with the result that the last client call left.
+  [[noreturn]] void RaiseClientFailure();
   void Require(bool condition, std::string_view misuse) {
     if (!condition) RaiseLastError(ExceptionClass<EAsaException>, misuse, 0);
   }
@@ -260,5 +270,21 @@ class TAsaSQL : public TVeluneSQL {
   /// The failure that a look beyond an estimated count met, which belongs to the move that reaches its row.
   std::optional<TAsaResult> FLookFailure;
 };
+
+/// Inline, so that a read through a statement of this type takes a number or an ASCII text without a call.
+inline vcl::Variant TAsaSQL::GetFieldData(vcl::ByteView bytes, TVeluneFieldTypes type,
+                                          TVeluneBlobStream* blob) {
+  switch (type) {
+    case vtInteger: return vcl::Load<std::int32_t>(bytes);
+    case vtInt64: return vcl::Load<std::int64_t>(bytes);
+    case vtFloat:
+    case vtCurrency: return vcl::Load<double>(bytes);
+    case vtString:
+      // ASCII is the same in every code page.
+      if (const std::string_view text = vcl::Utf8Of(vcl::UpToZero(bytes)); win::IsAscii(text)) return text;
+      [[fallthrough]];
+    default: return ConvertFromField(bytes, type, blob);
+  }
+}
 
 }  // namespace kestrune

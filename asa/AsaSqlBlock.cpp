@@ -172,13 +172,7 @@ void TAsaSQL::TrimFetchBuffer() {
 
 /// Makes the block's row `FFetchPos` the current and the old row. True when the block has rows.
 bool TAsaSQL::ConvertFetchedBuffers() {
-  const std::size_t row = FFetchPos;
-  const std::byte* values = FBuffer.data() + row * FRecordSize;
-  const std::byte* nulls = FNullsBuffer.data() + row * FNullsBufSize;
-  std::copy_n(values, FRecordSize, FCurrBuffer.data());
-  std::copy_n(values, FRecordSize, FOldBuffer.data());
-  std::copy_n(nulls, FNullsBufSize, FCurrNullsBuffer.data());
-  std::copy_n(nulls, FNullsBufSize, FOldNullsBuffer.data());
+  ShowBlockRow(FFetchPos);
   FBlobManager.ClearBlobs();
   return FFetchedRows > 0;
 }

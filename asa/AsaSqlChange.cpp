@@ -87,8 +87,8 @@ void TAsaSQL::AcceptModifiedRow() {
   for (const TVeluneFieldDef& def : FFieldDefs)
     if (IsBlobType(def.GetDataType()) && IsColumnDirty(def) && !IsFieldNull(def.GetFieldNo()))
       MarkBlobTruncated(def.GetFieldNo());
-  std::ranges::copy(FCurrBuffer, FOldBuffer.begin());
-  std::ranges::copy(FCurrNullsBuffer, FOldNullsBuffer.begin());
+  std::ranges::copy(FCurrBuffer, GetOldBuffer().begin());
+  std::ranges::copy(FCurrNullsBuffer, GetOldNullsBuffer().begin());
   FBlobManager.ClearBlobs();
 }
 

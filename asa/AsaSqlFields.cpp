@@ -68,20 +68,6 @@ std::string_view TextOf(const vcl::Variant& value, std::string& converted) {
 
 }  // namespace
 
-vcl::Variant TAsaSQL::GetFieldData(vcl::ByteView bytes, TVeluneFieldTypes type, TVeluneBlobStream* blob) {
-  switch (type) {
-    case vtInteger: return vcl::Load<std::int32_t>(bytes);
-    case vtInt64: return vcl::Load<std::int64_t>(bytes);
-    case vtFloat:
-    case vtCurrency: return vcl::Load<double>(bytes);
-    case vtString:
-      // ASCII is the same in every code page.
-      if (const std::string_view text = vcl::Utf8Of(vcl::UpToZero(bytes)); win::IsAscii(text)) return text;
-      [[fallthrough]];
-    default: return ConvertFromField(bytes, type, blob);
-  }
-}
-
 vcl::Variant TAsaSQL::ConvertFromField(vcl::ByteView bytes, TVeluneFieldTypes type, TVeluneBlobStream* blob) {
   if (blob && (blob->GetIsDirty() || IsBlobTruncated(blob))) {
     if (!blob->Load()) return vcl::Null;

@@ -41,11 +41,9 @@ void TVeluneFieldDef::SetName(std::string_view name) {
 
 TVeluneFieldDef& TVeluneFieldDefs::AddFieldDef(std::string_view name,
                                                const TVeluneFieldAttributes& attributes) {
-  return FItems.emplace_back(name, GetCount(), Size(), attributes);
-}
-
-bool TVeluneFieldDefs::AnyBlob() const {
-  return std::ranges::any_of(FItems, IsBlobType, &TVeluneFieldDef::GetDataType);
+  TVeluneFieldDef& def = FItems.emplace_back(name, GetCount(), Size(), attributes);
+  FAnyBlob = FAnyBlob || IsBlobType(attributes.DataType);
+  return def;
 }
 
 int TVeluneFieldDefs::IndexOf(std::string_view name) const {

@@ -106,12 +106,16 @@ class TVeluneFieldDefs {
   virtual ~TVeluneFieldDefs() = default;
 
   TVeluneFieldDef& AddFieldDef(std::string_view name, const TVeluneFieldAttributes& attributes);
-  virtual void Clear() { FItems.clear(); }
+  virtual void Clear() {
+    FItems.clear();
+    FAnyBlob = false;
+  }
 
   int GetCount() const { return static_cast<int>(FItems.size()); }
   /// The bytes of one row.
   int Size() const { return FItems.empty() ? 0 : FItems.back().GetOffset() + FItems.back().GetSize(); }
-  bool AnyBlob() const;
+  /// Kept as definitions are added, since every open of a cursor asks.
+  bool AnyBlob() const { return FAnyBlob; }
 
   /// None outside the list.
   const TVeluneFieldDef* GetItem(int index) const { return Has(index) ? &FItems[index] : nullptr; }
@@ -128,6 +132,7 @@ class TVeluneFieldDefs {
   bool Has(int index) const { return index >= 0 && index < GetCount(); }
 
   std::vector<TVeluneFieldDef> FItems;
+  bool FAnyBlob = false;
 };
 
 /// Host variables, with the row that holds their values.

@@ -69,10 +69,6 @@ void TVeluneSQL::UnprepareSilently() {
   Unprepare();
 }
 
-void TVeluneSQL::FireReleaseEvent(const vcl::TNotifyEvent& event) {
-  if (!IsDestroying() && !FMuted) vcl::Fire(event, this);
-}
-
 void TVeluneSQL::SetSession(TVeluneSession* session) {
   if (FSession) FSession->RemoveQuery(*this);
   if (session) session->AddQuery(*this);
@@ -284,6 +280,7 @@ void TVeluneSQL::InternalAllocOpenBuffer() {
   FNullsBuffer = vcl::TBytes(rows * FNullsBufSize);
   FCurrBuffer = FOldBuffer = vcl::TBytes(FRecordSize);
   FCurrNullsBuffer = FOldNullsBuffer = vcl::TBytes(FNullsBufSize);
+  FOldRowInBlock = -1;
 }
 
 void TVeluneSQL::InternalFreeOpenBuffer() {
@@ -292,6 +289,7 @@ void TVeluneSQL::InternalFreeOpenBuffer() {
        {&FBuffer, &FNullsBuffer, &FCurrBuffer, &FCurrNullsBuffer, &FOldBuffer, &FOldNullsBuffer})
     *buffer = vcl::TBytes();
   FPreparedFetchCount = FWrittenRows = FRecordSize = FNullsBufSize = 0;
+  FOldRowInBlock = -1;
 }
 
 void TVeluneSQL::InternalAddFieldDef(TVeluneFieldDefs& defs, std::string_view name,

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/BlobStream.h"
 #include "core/Errors.h"
@@ -131,8 +132,14 @@ class TVeluneSQL : public vcl::TComponent {
   // The current row. A column that doesn't exist raises, except where it is named by a text.
 
   bool IsFieldNull(const vcl::Variant& field);
-  /// Says nothing of NULL: ask `IsFieldNull` first.
-  vcl::Variant GetFieldValue(const vcl::Variant& field);
+  /// Says nothing of NULL: ask `IsFieldNull` first. Inline, as a read calls it for every column of every row:
+  /// a column named by its position is then found without a look at the other kinds of designator.
+  vcl::Variant GetFieldValue(const vcl::Variant& field) {
+    const TVeluneFieldDef& def = RequireField(field);
+    // Apart, so that the common column, which has no stream to keep alive, goes straight to the conversion.
+    if (IsBlobType(def.GetDataType())) return GetBlobValue(def);
+    return GetFieldData(def.In(GetCurrBuffer()), def.GetDataType(), nullptr);
+  }
   /// The value as it was fetched. A blob that was written since is loaded again for this, and is Null when
   /// that fails, as when no row stands under the cursor; the failure is reported as the statement's.
   vcl::Variant GetOldValue(const vcl::Variant& field);
@@ -156,9 +163,15 @@ class TVeluneSQL : public vcl::TComponent {
   // The packed rows, for the layers that read them in place. They last until the result is described again.
 
   vcl::ByteSpan GetCurrBuffer() { return FCurrBuffer; }
-  vcl::ByteSpan GetOldBuffer() { return FOldBuffer; }
+  vcl::ByteSpan GetOldBuffer() {
+    TakeOldRow();
+    return FOldBuffer;
+  }
   vcl::ByteSpan GetCurrNullsBuffer() { return FCurrNullsBuffer; }
-  vcl::ByteSpan GetOldNullsBuffer() { return FOldNullsBuffer; }
+  vcl::ByteSpan GetOldNullsBuffer() {
+    TakeOldRow();
+    return FOldNullsBuffer;
+  }
   int GetRecordSize() const { return FRecordSize; }
   int GetNullsBufSize() const { return FNullsBufSize; }
   virtual bool GetNullIndicator(vcl::ByteView nulls, int fieldNo) const = 0;
@@ -249,7 +262,9 @@ class TVeluneSQL : public vcl::TComponent {
   /// Records the text as the session's last statement and gives it as the client library takes it.
   win::AnsiString StatementToOem(std::string_view sql);
   /// Fires a close or unprepare event, unless the statement is being torn down.
-  void FireReleaseEvent(const vcl::TNotifyEvent& event);
+  void FireReleaseEvent(const vcl::TNotifyEvent& event) {
+    if (event && !IsDestroying() && !FMuted) vcl::Fire(event, this);
+  }
   /// Whether the cursor side is being released: by `UnprepareOpen`, and so by a destructor, a new session or
   /// a connection that closes or is lost.
   bool IsUnpreparing() const { return FUnpreparing; }
@@ -264,6 +279,10 @@ class TVeluneSQL : public vcl::TComponent {
   /// Fills the block with zero bytes and NULL indicators, where a call may have written since. It counts the
   /// whole block as written again, for the call that comes next.
   void ClearBlock();
+  /// Makes that row of the block the current row, and the old row too. The old row is copied only once it is
+  /// asked for, as a read seldom asks: every write of the block goes through `ClearBlock`, which copies it
+  /// first.
+  void ShowBlockRow(int row);
   /// After a call that said how many rows it wrote, from the first: the rest of the block is still clear.
   void NoteRowsWritten(int rows) { FWrittenRows = std::clamp(rows, 0, FWrittenRows); }
   /// Appends a definition, with "_1", "_2" and so on after its name when a result column has that name.
@@ -334,6 +353,7 @@ class TVeluneSQL : public vcl::TComponent {
   vcl::TBytes FOldNullsBuffer;
   int FRecordSize = 0;
   int FNullsBufSize = 0;
+  int FOldRowInBlock = -1;  ///< The row of the block that the old row is yet to be copied from; -1 for none.
 
   int FFetchCount = 0;          ///< Rows asked of each fetch.
   int FPreparedFetchCount = 0;  ///< Rows that the block has room for.
@@ -379,9 +399,18 @@ class TVeluneSQL : public vcl::TComponent {
   }
   [[noreturn]] void RaiseFieldNotFound(const vcl::Variant& field);
   TVeluneBlobManager::TBlob BlobOf(const TVeluneFieldDef& def) const;
+  vcl::Variant GetBlobValue(const TVeluneFieldDef& def);
   void WriteBlob(const TVeluneFieldDef& def, TVeluneBlobStream& blob, vcl::ByteView bytes);
   void ClearColumn(const TVeluneFieldDef& def, bool isNull);
   void ClearRow(bool isNull);
+  /// Copies the old row out of the block, where `ShowBlockRow` left it. Inline, as a block of one row, that
+  /// of an updatable cursor, has it taken at every fetch.
+  void TakeOldRow() {
+    if (FOldRowInBlock < 0) return;
+    const std::size_t at = std::exchange(FOldRowInBlock, -1);
+    std::copy_n(FBuffer.data() + at * FRecordSize, FRecordSize, FOldBuffer.data());
+    std::copy_n(FNullsBuffer.data() + at * FNullsBufSize, FNullsBufSize, FOldNullsBuffer.data());
+  }
 
   TVeluneSession* FSession = nullptr;  ///< The session clears it when it goes.
   vcl::TStrings FBlobVariables;

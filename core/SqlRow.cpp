@@ -26,10 +26,18 @@ void TVeluneSQL::RequireWritable() {
 /// A query by key fills one row of a block that has room for many, so clearing only what was written keeps a
 /// short fetch short.
 void TVeluneSQL::ClearBlock() {
+  TakeOldRow();
   const std::size_t rows = std::min(FWrittenRows, FPreparedFetchCount);
   std::fill_n(FBuffer.begin(), rows * FRecordSize, std::byte{0});
   std::fill_n(FNullsBuffer.begin(), rows * FNullsBufSize, std::byte{0xFF});
   FWrittenRows = FPreparedFetchCount;
+}
+
+void TVeluneSQL::ShowBlockRow(int row) {
+  const std::size_t at = row;
+  std::copy_n(FBuffer.data() + at * FRecordSize, FRecordSize, FCurrBuffer.data());
+  std::copy_n(FNullsBuffer.data() + at * FNullsBufSize, FNullsBufSize, FCurrNullsBuffer.data());
+  FOldRowInBlock = row;
 }
 
 bool TVeluneSQL::MoveToFirst() {
@@ -98,18 +106,15 @@ bool TVeluneSQL::IsFieldNull(const vcl::Variant& field) {
   return GetNullIndicator(FCurrNullsBuffer, RequireField(field).GetFieldNo());
 }
 
-vcl::Variant TVeluneSQL::GetFieldValue(const vcl::Variant& field) {
-  const TVeluneFieldDef& def = RequireField(field);
-  const vcl::ByteView bytes = def.In(GetCurrBuffer());
-  if (!IsBlobType(def.GetDataType())) return GetFieldData(bytes, def.GetDataType(), nullptr);
-  return GetFieldData(bytes, def.GetDataType(), BlobOf(def).get());
+vcl::Variant TVeluneSQL::GetBlobValue(const TVeluneFieldDef& def) {
+  return GetFieldData(def.In(GetCurrBuffer()), def.GetDataType(), BlobOf(def).get());
 }
 
 vcl::Variant TVeluneSQL::GetOldValue(const vcl::Variant& field) {
   const TVeluneFieldDef& def = RequireField(field);
   const vcl::ByteView bytes = def.In(GetOldBuffer());
   // A blob that the old row holds whole is read from there, as its stream may have been written since.
-  const auto blob = GetBlobTruncIndicator(FOldNullsBuffer, def.GetFieldNo()) ? BlobOf(def) : nullptr;
+  const auto blob = GetBlobTruncIndicator(GetOldNullsBuffer(), def.GetFieldNo()) ? BlobOf(def) : nullptr;
   if (!blob || !blob->GetIsDirty()) return GetFieldData(bytes, def.GetDataType(), blob.get());
 
   // The stream holds what was written; the value before that is still on the server. A stream of its own
@@ -137,7 +142,8 @@ void TVeluneSQL::SetFieldValue(const vcl::Variant& field, const vcl::Variant& va
 
 bool TVeluneSQL::IsColumnDirty(const TVeluneFieldDef& def) {
   const int fieldNo = def.GetFieldNo();
-  if (GetNullIndicator(FCurrNullsBuffer, fieldNo) != GetNullIndicator(FOldNullsBuffer, fieldNo)) return true;
+  if (GetNullIndicator(FCurrNullsBuffer, fieldNo) != GetNullIndicator(GetOldNullsBuffer(), fieldNo))
+    return true;
   if (const auto blob = BlobOf(def)) return blob->GetIsDirty();
   const vcl::ByteView current = def.In(GetCurrBuffer());
   const vcl::ByteView old = def.In(GetOldBuffer());

@@ -36,6 +36,11 @@ class SqlCursor : public test::SqlFixture {
     return moves;
   }
 
+  /// A column of the old row; Null for NULL.
+  vcl::Variant OldField(int field) {
+    return sql.GetNullIndicator(sql.GetOldNullsBuffer(), field) ? vcl::Null : sql.GetOldValue(field);
+  }
+
   /// Makes random moves over `rows`, and follows them with an index: -1 is before the first row, and the size
   /// after the last. With `failing`, a client call fails now and then.
   void Wander(const std::vector<int>& rows, std::mt19937& random, bool failing) {
@@ -59,6 +64,8 @@ class SqlCursor : public test::SqlFixture {
       }();
       spy.Disarm();
       SCOPED_TRACE(vcl::Format("step %d: move %d from %d", {step, int{move}, at}));
+      // The old row is the current one as it was fetched, also after a move that the block served.
+      ASSERT_EQ(OldField(0), Field(0));
       if (!answer && sql.GetLastErrorCode() < 0) {
         ASSERT_EQ(sql.GetLastErrorCode(), test::ClientSpy::kError) << sql.GetLastError();
         ASSERT_TRUE(sql.IsFieldNull(0));
