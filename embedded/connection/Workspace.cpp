@@ -18,6 +18,18 @@ bool TravelsAlike(const Column& a, const Column& b) {
   return a.name == b.name && (a.type == b.type || a.type.IsLong() == b.type.IsLong());
 }
 
+// The look-ups come at every call, and keep their failures out of the way.
+[[noreturn]] void ThrowUnknownStatement(esql::StatementNumber number) {
+  throw Error(Code::UnknownStatement, "No statement is prepared under the number " + std::to_string(number));
+}
+
+[[noreturn]] void ThrowUnknownCursor(std::string_view cursor) {
+  throw Error(Code::UnknownCursor,
+              "No cursor is declared as '" + win::FromAnsi({cursor.data(), cursor.size()}) + "'");
+}
+
+[[noreturn]] void ThrowNotOpen() { throw Error(Code::CursorState, "The cursor is not open"); }
+
 }  // namespace
 
 Workspace::Workspace(Connection& connection)
@@ -152,27 +164,24 @@ Cursor& Workspace::GetDescribedCursor(std::string_view cursor) {
 
 Workspace::Prepared& Workspace::GetPrepared(esql::StatementNumber number) {
   if (number < 0 || static_cast<std::size_t>(number) >= FStatements.size() || !FStatements[number])
-    throw Error(Code::UnknownStatement,
-                "No statement is prepared under the number " + std::to_string(number));
+    ThrowUnknownStatement(number);
   return *FStatements[number];
 }
 
-Workspace::Declared* Workspace::FindDeclared(std::string_view cursor) {
-  if (FLastUsed == FCursors.end() || FLastUsed->first != cursor) FLastUsed = FCursors.find(cursor);
+Workspace::Declared* Workspace::FindAnother(std::string_view cursor) {
+  FLastUsed = FCursors.find(cursor);
   return FLastUsed == FCursors.end() ? nullptr : &FLastUsed->second;
 }
 
 Workspace::Declared& Workspace::GetDeclared(std::string_view cursor) {
   Declared* found = FindDeclared(cursor);
-  if (!found)
-    throw Error(Code::UnknownCursor,
-                "No cursor is declared as '" + win::FromAnsi({cursor.data(), cursor.size()}) + "'");
+  if (!found) ThrowUnknownCursor(cursor);
   return *found;
 }
 
 Workspace::Declared& Workspace::GetOpen(std::string_view cursor) {
   Declared& declared = GetDeclared(cursor);
-  if (!declared.cursor.IsOpen()) throw Error(Code::CursorState, "The cursor is not open");
+  if (!declared.cursor.IsOpen()) ThrowNotOpen();
   return declared;
 }
 

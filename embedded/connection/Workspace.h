@@ -60,7 +60,12 @@ class Workspace {
 
   using Cursors = std::map<std::string, Declared, std::less<>>;
 
-  Declared* FindDeclared(std::string_view cursor);
+  /// One call after another names the same cursor, so that one is tried before the others.
+  Declared* FindDeclared(std::string_view cursor) {
+    if (FLastUsed != FCursors.end() && FLastUsed->first == cursor) return &FLastUsed->second;
+    return FindAnother(cursor);
+  }
+  Declared* FindAnother(std::string_view cursor);
   Prepared& GetPrepared(esql::StatementNumber number);
   Declared& GetDeclared(std::string_view cursor);
   Declared& GetOpen(std::string_view cursor);
@@ -73,7 +78,7 @@ class Workspace {
   Variables FVariables;
   std::vector<std::unique_ptr<Prepared>> FStatements;  ///< By number; none has 0.
   Cursors FCursors;
-  Cursors::iterator FLastUsed = FCursors.end();  ///< One call after another names the same cursor.
+  Cursors::iterator FLastUsed = FCursors.end();
   std::vector<Value> FInputs;
   std::vector<std::string> FInputBuffers;
 };
