@@ -69,7 +69,9 @@ const Description& Workspace::Describe(esql::StatementNumber number) {
   Prepared& prepared = GetPrepared(number);
   FinishReading();
   Results none;
-  return prepared.described = prepared.statement->Describe(NewExecution(none));
+  prepared.described = prepared.statement->Describe(NewExecution(none));
+  prepared.compared.reset();
+  return prepared.described;
 }
 
 std::vector<Input> Workspace::DescribeInputs(esql::StatementNumber number) {
@@ -129,10 +131,18 @@ Outcome Workspace::Open(std::string_view cursor, esql::Tsqlda* inputs, std::uint
     throw;
   }
   const Outcome outcome = declared.cursor.Open();
-  const Translation* query = declared.cursor.GetQuery();
-  declared.misdescribed = query && prepared.described.kind == Description::Kind::Plain &&
-                          !std::ranges::equal(query->columns, prepared.described.columns, TravelsAlike);
+  declared.misdescribed = Misdescribes(prepared, declared.cursor.GetSharedQuery());
   return outcome;
+}
+
+bool Workspace::Misdescribes(Prepared& prepared, const std::shared_ptr<const Translation>& query) {
+  if (!query || prepared.described.kind != Description::Kind::Plain) return false;
+  // Most opens run the translation of the one before, whose columns were compared then.
+  if (query != prepared.compared) {
+    prepared.differs = !std::ranges::equal(query->columns, prepared.described.columns, TravelsAlike);
+    prepared.compared = query;
+  }
+  return prepared.differs;
 }
 
 void Workspace::FinishReading() {

@@ -50,6 +50,10 @@ class Workspace {
     SqlText text;
     std::unique_ptr<Statement> statement;
     Description described;  ///< As the caller was last told.
+    /// The translation whose columns were last compared with `described`, held so that no other can take its
+    /// place, and whether they differ. A statement keeps its translation until the schema changes.
+    std::shared_ptr<const Translation> compared;
+    bool differs = false;
   };
 
   struct Declared {
@@ -67,6 +71,7 @@ class Workspace {
   }
   Declared* FindAnother(std::string_view cursor);
   Prepared& GetPrepared(esql::StatementNumber number);
+  static bool Misdescribes(Prepared& prepared, const std::shared_ptr<const Translation>& query);
   Declared& GetDeclared(std::string_view cursor);
   Declared& GetOpen(std::string_view cursor);
   Execution NewExecution(Results& results) { return {FConnection, FSchema, FVariables, results}; }

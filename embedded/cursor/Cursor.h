@@ -30,6 +30,11 @@ class Cursor {
 
   /// Of the present result set; none when no set is left.
   const Translation* GetQuery() const { return FSet ? FSet->query.get() : nullptr; }
+  /// The same, for a caller that holds on to it.
+  const std::shared_ptr<const Translation>& GetSharedQuery() const {
+    static const std::shared_ptr<const Translation> none;
+    return FSet ? FSet->query : none;
+  }
 
   /// Moves and, with a descriptor, gives up to `rows` rows from there on. It then stands on the last of them.
   Outcome Fetch(esql::FetchOp op, std::int32_t offset, esql::Tsqlda* descriptor, std::size_t rows, bool lock);

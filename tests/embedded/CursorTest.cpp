@@ -497,6 +497,12 @@ TEST_F(Cursor, NeverGivesAColumnInThePlaceOfAnother) {
   EXPECT_EQ(query.Next(), Failed(Code::SchemaChanged));
   EXPECT_THAT(query.DescribeCursor(), ElementsAre("id 496 4", "n 496 4?", "other 496 4?"));
   EXPECT_EQ(query.Next(), "1,10,NULL");
+  // The statement itself is still described as it was, until it is described again.
+  ASSERT_EQ(query.Open(), 0);
+  EXPECT_EQ(query.Next(), Failed(Code::SchemaChanged));
+  query.Describe();
+  ASSERT_EQ(query.Open(), 0);
+  EXPECT_EQ(query.Next(), "1,10,NULL");
 }
 
 TEST_F(Cursor, TellsItsPlanItsTableAndItsLongNames) {
