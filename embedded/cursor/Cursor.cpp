@@ -15,6 +15,8 @@ Outcome Cursor::Open() {
 Outcome Cursor::Resume() { return Enter(FSetIndex + 1); }
 
 void Cursor::Close() {
+  // Each open closes first, and a cursor that is closed and empty has nothing to let go of.
+  if (!FOpen && FResults.GetCount() == 0) return;
   FOpen = false;
   FResults.Clear();
   Enter(0);
@@ -28,7 +30,8 @@ Outcome Cursor::Enter(std::size_t set) {
   FInserted.reset();
   FLongValue.reset();
   if (!FSet) return {Code::NoResultSet};
-  FRow.resize(FSet->rows.GetWidth());
+  // Mostly the row of the last open, which has the width already.
+  if (FRow.size() != FSet->rows.GetWidth()) FRow.resize(FSet->rows.GetWidth());
   // Of a result that is still being read, the rows so far are the least there are.
   const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(GetCount(), INT32_MAX));
   return {Code::Ok, FSet->IsComplete() ? count : -count};
