@@ -102,9 +102,9 @@ Outcome Workspace::Execute(Prepared& prepared, esql::Tsqlda* inputs, esql::Tsqld
   return prepared.statement->Run(execution);
 }
 
-void Workspace::Declare(std::string_view cursor, esql::StatementNumber number) {
+void Workspace::Declare(const char* cursor, esql::StatementNumber number) {
   GetPrepared(number);
-  if (cursor.empty()) throw Error(Code::UnknownCursor, "A cursor needs a name");
+  if (*cursor == '\0') throw Error(Code::UnknownCursor, "A cursor needs a name");
   if (Declared* known = FindDeclared(cursor)) {
     known->statement = number;
     if (known->cursor.IsOpen()) known->cursor.Close();
@@ -113,7 +113,7 @@ void Workspace::Declare(std::string_view cursor, esql::StatementNumber number) {
   }
 }
 
-Outcome Workspace::Open(std::string_view cursor, esql::Tsqlda* inputs, std::uint16_t options) {
+Outcome Workspace::Open(const char* cursor, esql::Tsqlda* inputs, std::uint16_t options) {
   Declared& declared = GetDeclared(cursor);
   Prepared& prepared = GetPrepared(declared.statement);
   declared.cursor.Close();
@@ -157,16 +157,16 @@ void Workspace::FinishReading() {
   }
 }
 
-Cursor& Workspace::GetCursor(std::string_view cursor) { return GetOpen(cursor).cursor; }
+Cursor& Workspace::GetCursor(const char* cursor) { return GetOpen(cursor).cursor; }
 
-std::span<const Column> Workspace::DescribeCursor(std::string_view cursor) {
+std::span<const Column> Workspace::DescribeCursor(const char* cursor) {
   Declared& declared = GetOpen(cursor);
   declared.misdescribed = false;
   const Translation* query = declared.cursor.GetQuery();
   return query ? query->columns : std::span<const Column>();
 }
 
-Cursor& Workspace::GetDescribedCursor(std::string_view cursor) {
+Cursor& Workspace::GetDescribedCursor(const char* cursor) {
   Declared& declared = GetOpen(cursor);
   if (declared.misdescribed) throw Error(Code::SchemaChanged);
   return declared.cursor;
@@ -183,13 +183,13 @@ Workspace::Declared* Workspace::FindAnother(std::string_view cursor) {
   return FLastUsed == FCursors.end() ? nullptr : &FLastUsed->second;
 }
 
-Workspace::Declared& Workspace::GetDeclared(std::string_view cursor) {
+Workspace::Declared& Workspace::GetDeclared(const char* cursor) {
   Declared* found = FindDeclared(cursor);
   if (!found) ThrowUnknownCursor(cursor);
   return *found;
 }
 
-Workspace::Declared& Workspace::GetOpen(std::string_view cursor) {
+Workspace::Declared& Workspace::GetOpen(const char* cursor) {
   Declared& declared = GetDeclared(cursor);
   if (!declared.cursor.IsOpen()) ThrowNotOpen();
   return declared;

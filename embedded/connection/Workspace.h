@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,22 +27,24 @@ class Workspace {
   Outcome Execute(esql::StatementNumber number, esql::Tsqlda* inputs, esql::Tsqlda* outputs);
   Outcome ExecuteImmediate(std::string text);
 
+  /// A cursor is named by a zero-terminated text, which is only ever compared.
+  ///
   /// Declaring or opening a cursor that is open closes it first. A query that only reads is run as far as
   /// its first rows; its cursor reads the rest as they are fetched, in the snapshot in which it opened. So
   /// the count is negative, an estimate, unless the result is complete. Of the `esql::CursorOption` bits,
   /// `Updatable` lets the cursor change rows, and `NoScroll` lets it drop the rows that it has passed.
-  void Declare(std::string_view cursor, esql::StatementNumber number);
-  Outcome Open(std::string_view cursor, esql::Tsqlda* inputs, std::uint16_t options);
+  void Declare(const char* cursor, esql::StatementNumber number);
+  Outcome Open(const char* cursor, esql::Tsqlda* inputs, std::uint16_t options);
   /// Reads the open cursors to their ends. Each statement of the connection but a cursor's own fetches does
   /// so first, and so does its first change: they see what was committed when they began, and the cursors
   /// see neither. A cursor whose reading fails keeps the failure for its own fetches, and only an
   /// interruption is thrown.
   void FinishReading();
   /// These throw unless the cursor is open.
-  Cursor& GetCursor(std::string_view cursor);
-  std::span<const Column> DescribeCursor(std::string_view cursor);
+  Cursor& GetCursor(const char* cursor);
+  std::span<const Column> DescribeCursor(const char* cursor);
   /// For rows to travel in a descriptor, the columns must be those that the caller was last told of.
-  Cursor& GetDescribedCursor(std::string_view cursor);
+  Cursor& GetDescribedCursor(const char* cursor);
 
  private:
   struct Prepared {
@@ -64,16 +67,18 @@ class Workspace {
 
   using Cursors = std::map<std::string, Declared, std::less<>>;
 
-  /// One call after another names the same cursor, so that one is tried before the others.
-  Declared* FindDeclared(std::string_view cursor) {
-    if (FLastUsed != FCursors.end() && FLastUsed->first == cursor) return &FLastUsed->second;
+  /// One call after another names the same cursor, so that one is tried before the others, and compared
+  /// without measuring the name first.
+  Declared* FindDeclared(const char* cursor) {
+    if (FLastUsed != FCursors.end() && std::strcmp(FLastUsed->first.c_str(), cursor) == 0)
+      return &FLastUsed->second;
     return FindAnother(cursor);
   }
   Declared* FindAnother(std::string_view cursor);
   Prepared& GetPrepared(esql::StatementNumber number);
   static bool Misdescribes(Prepared& prepared, const std::shared_ptr<const Translation>& query);
-  Declared& GetDeclared(std::string_view cursor);
-  Declared& GetOpen(std::string_view cursor);
+  Declared& GetDeclared(const char* cursor);
+  Declared& GetOpen(const char* cursor);
   Execution NewExecution(Results& results) { return {FConnection, FSchema, FVariables, results}; }
   std::span<const Value> ReadInputs(const Prepared& prepared, esql::Tsqlda* inputs);
   Outcome Execute(Prepared& prepared, esql::Tsqlda* inputs, esql::Tsqlda* outputs);

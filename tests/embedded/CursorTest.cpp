@@ -541,6 +541,10 @@ TEST_F(Cursor, MisuseIsAnError) {
   EXPECT_EQ(query.Next(), "a") << "a failed fetch does not move";
   EXPECT_EQ(query.GetData(0), Failed(Code::BadArgument));
   EXPECT_EQ(query.GetData(2), Failed(Code::BadArgument));
+  // The name that the call before gave, cut short or made longer, is no cursor's.
+  const std::string name = query.GetCursor();
+  for (const std::string& other : {name + "0", name.substr(0, name.size() - 1)})
+    EXPECT_EQ(client.Call(ENTRY(dbpp_close), other.c_str()), Code::UnknownCursor) << other;
   EXPECT_EQ(client.Call(ENTRY(dbpp_close), query.GetCursor()), 0);
   EXPECT_EQ(query.Next(), Failed(Code::CursorState));
 }
