@@ -26,8 +26,8 @@ Outcome Cursor::Enter(std::size_t set) {
   FSetIndex = set;
   FSet = set < FResults.GetCount() ? &FResults[set] : nullptr;
   FPosition = 0;
-  FChanged.clear();
-  FInserted.reset();
+  // Only a cursor that changes rows has any to forget.
+  if (!FChanged.empty() || FInserted) ForgetChanges();
   FLongValue.reset();
   if (!FSet) return {Code::NoResultSet};
   // Mostly the row of the last open, which has the width already.
@@ -87,6 +87,11 @@ Outcome Cursor::GetData(std::size_t column, std::int32_t offset, esql::Tsqlda* d
   const bool whole = WritePiece(entry, bytes.substr(std::min<std::size_t>(offset, bytes.size())));
   if (FRow[column].IsNull()) entry.SetIndicator(esql::kNullIndicator);
   return {whole ? Code::Ok : Code::Truncated};
+}
+
+void Cursor::ForgetChanges() {
+  FChanged.clear();
+  FInserted.reset();
 }
 
 bool Cursor::HasRow(std::int64_t number) const { return FSet && number > 0 && number <= GetCount(); }

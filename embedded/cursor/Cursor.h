@@ -58,6 +58,7 @@ class Cursor {
   };
 
   Outcome Enter(std::size_t set);
+  void ForgetChanges();
   std::int64_t GetCount() const { return static_cast<std::int64_t>(FSet->rows.GetCount()); }
   bool HasRow(std::int64_t number) const;
   void Load(std::int64_t number);
