@@ -131,6 +131,7 @@ Outcome Workspace::Open(const char* cursor, esql::Tsqlda* inputs, std::uint16_t 
     throw;
   }
   const Outcome outcome = declared.cursor.Open();
+  FMayBeReading = FMayBeReading || declared.cursor.IsReading();
   declared.misdescribed = Misdescribes(prepared, declared.cursor.GetSharedQuery());
   return outcome;
 }
@@ -145,7 +146,8 @@ bool Workspace::Misdescribes(Prepared& prepared, const std::shared_ptr<const Tra
   return prepared.differs;
 }
 
-void Workspace::FinishReading() {
+void Workspace::FinishEach() {
+  bool reading = false;  // In a result set that a cursor has yet to come to.
   for (auto& [name, declared] : FCursors) {
     try {
       declared.cursor.Finish();
@@ -154,7 +156,9 @@ void Workspace::FinishReading() {
       // row it could not read. A request that must end ends all the same.
       if (error.GetCode() == Code::Interrupted) throw;
     }
+    reading = reading || declared.cursor.IsReading();
   }
+  FMayBeReading = reading;
 }
 
 Cursor& Workspace::GetCursor(const char* cursor) { return GetOpen(cursor).cursor; }

@@ -39,7 +39,10 @@ class Workspace {
   /// so first, and so does its first change: they see what was committed when they began, and the cursors
   /// see neither. A cursor whose reading fails keeps the failure for its own fetches, and only an
   /// interruption is thrown.
-  void FinishReading();
+  void FinishReading() {
+    // Most queries are read whole as their cursors open, and leave nothing to read here.
+    if (FMayBeReading) FinishEach();
+  }
   /// These throw unless the cursor is open.
   Cursor& GetCursor(const char* cursor);
   std::span<const Column> DescribeCursor(const char* cursor);
@@ -75,6 +78,7 @@ class Workspace {
     return FindAnother(cursor);
   }
   Declared* FindAnother(std::string_view cursor);
+  void FinishEach();
   Prepared& GetPrepared(esql::StatementNumber number);
   static bool Misdescribes(Prepared& prepared, const std::shared_ptr<const Translation>& query);
   Declared& GetDeclared(const char* cursor);
@@ -89,6 +93,7 @@ class Workspace {
   std::vector<std::unique_ptr<Prepared>> FStatements;  ///< By number; none has 0.
   Cursors FCursors;
   Cursors::iterator FLastUsed = FCursors.end();
+  bool FMayBeReading = false;  ///< True while a cursor may have rows left to read.
   std::vector<Value> FInputs;
   std::vector<std::string> FInputBuffers;
 };

@@ -27,6 +27,12 @@ class Cursor {
   void Finish() {
     if (FSet) FSet->Finish();
   }
+  /// Whether a result set has rows left to read.
+  bool IsReading() {
+    for (std::size_t i = 0; i < FResults.GetCount(); ++i)
+      if (FResults[i].reading) return true;
+    return false;
+  }
 
   /// Of the present result set; none when no set is left.
   const Translation* GetQuery() const { return FSet ? FSet->query.get() : nullptr; }
