@@ -109,8 +109,12 @@ void Workspace::Declare(const char* cursor, esql::StatementNumber number) {
     known->statement = number;
     if (known->cursor.IsOpen()) known->cursor.Close();
   } else {
-    FCursors.emplace(cursor, Declared{number, {FConnection, FVariables}});
+    Add(cursor, number);
   }
+}
+
+void Workspace::Add(const char* cursor, esql::StatementNumber number) {
+  FCursors.emplace(cursor, Declared{number, {FConnection, FVariables}});
 }
 
 Outcome Workspace::Open(const char* cursor, esql::Tsqlda* inputs, std::uint16_t options) {

@@ -77,7 +77,9 @@ class Workspace {
       return &FLastUsed->second;
     return FindAnother(cursor);
   }
-  Declared* FindAnother(std::string_view cursor);
+  // Kept out of the calls that mostly find the cursor of the call before, which they would slow down.
+  [[gnu::noinline]] Declared* FindAnother(std::string_view cursor);
+  [[gnu::noinline]] void Add(const char* cursor, esql::StatementNumber number);
   void FinishEach();
   Prepared& GetPrepared(esql::StatementNumber number);
   static bool Misdescribes(Prepared& prepared, const std::shared_ptr<const Translation>& query);
