@@ -15,7 +15,7 @@ namespace embedded {
 std::string TextFrom(const char* argument);
 
 /// A cursor's name, which is only ever compared; none is empty.
-inline std::string_view NameFrom(const char* argument) { return argument ? argument : ""; }
+inline const char* NameFrom(const char* argument) { return argument ? argument : ""; }
 
 /// Throws when there is none.
 inline esql::StatementNumber NumberFrom(const esql::StatementNumber* argument) {

@@ -191,6 +191,11 @@ void Client::CloseConnection() noexcept {
   FLogin = {};
 }
 
+void Client::ThrowUnconnected() const {
+  GetAttachment();
+  throw Error(Code::NotSupported, "The utility database only starts and stops databases");
+}
+
 void Client::ThrowCauseOf(const Error& error) const {
   if (error.GetCode() == Code::Locked || error.GetCode() == Code::Interrupted) {
     if (FAttachment && FAttachment->IsDropped()) throw Error(Code::ConnectionTerminated);

@@ -58,9 +58,10 @@ class Client {
     return *FAttachment;
   }
   Connection& GetConnection() {
-    GetAttachment();
-    if (!FConnection) throw Error(Code::NotSupported, "The utility database only starts and stops databases");
-    return *FConnection;
+    // Every request asks, so the answer when all is well comes first.
+    if (FAttachment && !FAttachment->IsDropped() && FConnection) [[likely]]
+      return *FConnection;
+    ThrowUnconnected();
   }
 
   /// Throws `error`, or, when it only follows from a cancel or from a dropped connection, that.
@@ -73,6 +74,8 @@ class Client {
   const char* GetMessage(std::int32_t code) const;
 
  private:
+  /// Why there is no connection to work in.
+  [[noreturn]] void ThrowUnconnected() const;
   /// The connection's lock timeout, or the default one, cut short by a cancel.
   LockWait FolderWait();
   Parameters WithConnectedEngine(Parameters parameters) const;

@@ -25,12 +25,13 @@ class Caller {
   void SendDebugText(std::string_view text) const;
   void ReportDroppedConnection() const;
 
-  void BeginRequest() {
+  // Each call brackets its request with these, which the compiler would otherwise call as cold code.
+  [[gnu::always_inline]] void BeginRequest() {
     FState.store(State::Working, std::memory_order_release);
     FNextWaitReport.reset();
     Notify(esql::Callback::Start);
   }
-  void EndRequest() {
+  [[gnu::always_inline]] void EndRequest() {
     Notify(esql::Callback::Finish);
     FState.store(State::Idle, std::memory_order_release);
   }

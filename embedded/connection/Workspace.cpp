@@ -18,6 +18,18 @@ bool TravelsAlike(const Column& a, const Column& b) {
   return a.name == b.name && (a.type == b.type || a.type.IsLong() == b.type.IsLong());
 }
 
+// The look-ups come at every call, and keep their failures out of the way.
+[[noreturn]] void ThrowUnknownStatement(esql::StatementNumber number) {
+  throw Error(Code::UnknownStatement, "No statement is prepared under the number " + std::to_string(number));
+}
+
+[[noreturn]] void ThrowUnknownCursor(std::string_view cursor) {
+  throw Error(Code::UnknownCursor,
+              "No cursor is declared as '" + win::FromAnsi({cursor.data(), cursor.size()}) + "'");
+}
+
+[[noreturn]] void ThrowNotOpen() { throw Error(Code::CursorState, "The cursor is not open"); }
+
 }  // namespace
 
 Workspace::Workspace(Connection& connection)
@@ -57,7 +69,9 @@ const Description& Workspace::Describe(esql::StatementNumber number) {
   Prepared& prepared = GetPrepared(number);
   FinishReading();
   Results none;
-  return prepared.described = prepared.statement->Describe(NewExecution(none));
+  prepared.described = prepared.statement->Describe(NewExecution(none));
+  prepared.compared.reset();
+  return prepared.described;
 }
 
 std::vector<Input> Workspace::DescribeInputs(esql::StatementNumber number) {
@@ -88,18 +102,22 @@ Outcome Workspace::Execute(Prepared& prepared, esql::Tsqlda* inputs, esql::Tsqld
   return prepared.statement->Run(execution);
 }
 
-void Workspace::Declare(std::string_view cursor, esql::StatementNumber number) {
+void Workspace::Declare(const char* cursor, esql::StatementNumber number) {
   GetPrepared(number);
-  if (cursor.empty()) throw Error(Code::UnknownCursor, "A cursor needs a name");
+  if (*cursor == '\0') throw Error(Code::UnknownCursor, "A cursor needs a name");
   if (Declared* known = FindDeclared(cursor)) {
     known->statement = number;
     if (known->cursor.IsOpen()) known->cursor.Close();
   } else {
-    FCursors.emplace(cursor, Declared{number, {FConnection, FVariables}});
+    Add(cursor, number);
   }
 }
 
-Outcome Workspace::Open(std::string_view cursor, esql::Tsqlda* inputs, std::uint16_t options) {
+void Workspace::Add(const char* cursor, esql::StatementNumber number) {
+  FCursors.emplace(cursor, Declared{number, {FConnection, FVariables}});
+}
+
+Outcome Workspace::Open(const char* cursor, esql::Tsqlda* inputs, std::uint16_t options) {
   Declared& declared = GetDeclared(cursor);
   Prepared& prepared = GetPrepared(declared.statement);
   declared.cursor.Close();
@@ -117,13 +135,23 @@ Outcome Workspace::Open(std::string_view cursor, esql::Tsqlda* inputs, std::uint
     throw;
   }
   const Outcome outcome = declared.cursor.Open();
-  const Translation* query = declared.cursor.GetQuery();
-  declared.misdescribed = query && prepared.described.kind == Description::Kind::Plain &&
-                          !std::ranges::equal(query->columns, prepared.described.columns, TravelsAlike);
+  FMayBeReading = FMayBeReading || declared.cursor.IsReading();
+  declared.misdescribed = Misdescribes(prepared, declared.cursor.GetSharedQuery());
   return outcome;
 }
 
-void Workspace::FinishReading() {
+bool Workspace::Misdescribes(Prepared& prepared, const std::shared_ptr<const Translation>& query) {
+  if (!query || prepared.described.kind != Description::Kind::Plain) return false;
+  // Most opens run the translation of the one before, whose columns were compared then.
+  if (query != prepared.compared) {
+    prepared.differs = !std::ranges::equal(query->columns, prepared.described.columns, TravelsAlike);
+    prepared.compared = query;
+  }
+  return prepared.differs;
+}
+
+void Workspace::FinishEach() {
+  bool reading = false;  // In a result set that a cursor has yet to come to.
   for (auto& [name, declared] : FCursors) {
     try {
       declared.cursor.Finish();
@@ -132,19 +160,21 @@ void Workspace::FinishReading() {
       // row it could not read. A request that must end ends all the same.
       if (error.GetCode() == Code::Interrupted) throw;
     }
+    reading = reading || declared.cursor.IsReading();
   }
+  FMayBeReading = reading;
 }
 
-Cursor& Workspace::GetCursor(std::string_view cursor) { return GetOpen(cursor).cursor; }
+Cursor& Workspace::GetCursor(const char* cursor) { return GetOpen(cursor).cursor; }
 
-std::span<const Column> Workspace::DescribeCursor(std::string_view cursor) {
+std::span<const Column> Workspace::DescribeCursor(const char* cursor) {
   Declared& declared = GetOpen(cursor);
   declared.misdescribed = false;
   const Translation* query = declared.cursor.GetQuery();
   return query ? query->columns : std::span<const Column>();
 }
 
-Cursor& Workspace::GetDescribedCursor(std::string_view cursor) {
+Cursor& Workspace::GetDescribedCursor(const char* cursor) {
   Declared& declared = GetOpen(cursor);
   if (declared.misdescribed) throw Error(Code::SchemaChanged);
   return declared.cursor;
@@ -152,27 +182,24 @@ Cursor& Workspace::GetDescribedCursor(std::string_view cursor) {
 
 Workspace::Prepared& Workspace::GetPrepared(esql::StatementNumber number) {
   if (number < 0 || static_cast<std::size_t>(number) >= FStatements.size() || !FStatements[number])
-    throw Error(Code::UnknownStatement,
-                "No statement is prepared under the number " + std::to_string(number));
+    ThrowUnknownStatement(number);
   return *FStatements[number];
 }
 
-Workspace::Declared* Workspace::FindDeclared(std::string_view cursor) {
-  if (FLastUsed == FCursors.end() || FLastUsed->first != cursor) FLastUsed = FCursors.find(cursor);
+Workspace::Declared* Workspace::FindAnother(std::string_view cursor) {
+  FLastUsed = FCursors.find(cursor);
   return FLastUsed == FCursors.end() ? nullptr : &FLastUsed->second;
 }
 
-Workspace::Declared& Workspace::GetDeclared(std::string_view cursor) {
+Workspace::Declared& Workspace::GetDeclared(const char* cursor) {
   Declared* found = FindDeclared(cursor);
-  if (!found)
-    throw Error(Code::UnknownCursor,
-                "No cursor is declared as '" + win::FromAnsi({cursor.data(), cursor.size()}) + "'");
+  if (!found) ThrowUnknownCursor(cursor);
   return *found;
 }
 
-Workspace::Declared& Workspace::GetOpen(std::string_view cursor) {
+Workspace::Declared& Workspace::GetOpen(const char* cursor) {
   Declared& declared = GetDeclared(cursor);
-  if (!declared.cursor.IsOpen()) throw Error(Code::CursorState, "The cursor is not open");
+  if (!declared.cursor.IsOpen()) ThrowNotOpen();
   return declared;
 }
 

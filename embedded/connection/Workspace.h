@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,22 +27,27 @@ class Workspace {
   Outcome Execute(esql::StatementNumber number, esql::Tsqlda* inputs, esql::Tsqlda* outputs);
   Outcome ExecuteImmediate(std::string text);
 
+  /// A cursor is named by a zero-terminated text, which is only ever compared.
+  ///
   /// Declaring or opening a cursor that is open closes it first. A query that only reads is run as far as
   /// its first rows; its cursor reads the rest as they are fetched, in the snapshot in which it opened. So
   /// the count is negative, an estimate, unless the result is complete. Of the `esql::CursorOption` bits,
   /// `Updatable` lets the cursor change rows, and `NoScroll` lets it drop the rows that it has passed.
-  void Declare(std::string_view cursor, esql::StatementNumber number);
-  Outcome Open(std::string_view cursor, esql::Tsqlda* inputs, std::uint16_t options);
+  void Declare(const char* cursor, esql::StatementNumber number);
+  Outcome Open(const char* cursor, esql::Tsqlda* inputs, std::uint16_t options);
   /// Reads the open cursors to their ends. Each statement of the connection but a cursor's own fetches does
   /// so first, and so does its first change: they see what was committed when they began, and the cursors
   /// see neither. A cursor whose reading fails keeps the failure for its own fetches, and only an
   /// interruption is thrown.
-  void FinishReading();
+  void FinishReading() {
+    // Most queries are read whole as their cursors open, and leave nothing to read here.
+    if (FMayBeReading) FinishEach();
+  }
   /// These throw unless the cursor is open.
-  Cursor& GetCursor(std::string_view cursor);
-  std::span<const Column> DescribeCursor(std::string_view cursor);
+  Cursor& GetCursor(const char* cursor);
+  std::span<const Column> DescribeCursor(const char* cursor);
   /// For rows to travel in a descriptor, the columns must be those that the caller was last told of.
-  Cursor& GetDescribedCursor(std::string_view cursor);
+  Cursor& GetDescribedCursor(const char* cursor);
 
  private:
   struct Prepared {
@@ -50,6 +56,10 @@ class Workspace {
     SqlText text;
     std::unique_ptr<Statement> statement;
     Description described;  ///< As the caller was last told.
+    /// The translation whose columns were last compared with `described`, held so that no other can take its
+    /// place, and whether they differ. A statement keeps its translation until the schema changes.
+    std::shared_ptr<const Translation> compared;
+    bool differs = false;
   };
 
   struct Declared {
@@ -60,10 +70,21 @@ class Workspace {
 
   using Cursors = std::map<std::string, Declared, std::less<>>;
 
-  Declared* FindDeclared(std::string_view cursor);
+  /// One call after another names the same cursor, so that one is tried before the others, and compared
+  /// without measuring the name first.
+  Declared* FindDeclared(const char* cursor) {
+    if (FLastUsed != FCursors.end() && std::strcmp(FLastUsed->first.c_str(), cursor) == 0)
+      return &FLastUsed->second;
+    return FindAnother(cursor);
+  }
+  // Kept out of the calls that mostly find the cursor of the call before, which they would slow down.
+  [[gnu::noinline]] Declared* FindAnother(std::string_view cursor);
+  [[gnu::noinline]] void Add(const char* cursor, esql::StatementNumber number);
+  void FinishEach();
   Prepared& GetPrepared(esql::StatementNumber number);
-  Declared& GetDeclared(std::string_view cursor);
-  Declared& GetOpen(std::string_view cursor);
+  static bool Misdescribes(Prepared& prepared, const std::shared_ptr<const Translation>& query);
+  Declared& GetDeclared(const char* cursor);
+  Declared& GetOpen(const char* cursor);
   Execution NewExecution(Results& results) { return {FConnection, FSchema, FVariables, results}; }
   std::span<const Value> ReadInputs(const Prepared& prepared, esql::Tsqlda* inputs);
   Outcome Execute(Prepared& prepared, esql::Tsqlda* inputs, esql::Tsqlda* outputs);
@@ -73,7 +94,8 @@ class Workspace {
   Variables FVariables;
   std::vector<std::unique_ptr<Prepared>> FStatements;  ///< By number; none has 0.
   Cursors FCursors;
-  Cursors::iterator FLastUsed = FCursors.end();  ///< One call after another names the same cursor.
+  Cursors::iterator FLastUsed = FCursors.end();
+  bool FMayBeReading = false;  ///< True while a cursor may have rows left to read.
   std::vector<Value> FInputs;
   std::vector<std::string> FInputBuffers;
 };

@@ -15,6 +15,8 @@ Outcome Cursor::Open() {
 Outcome Cursor::Resume() { return Enter(FSetIndex + 1); }
 
 void Cursor::Close() {
+  // Each open closes first, and a cursor that is closed and empty has nothing to let go of.
+  if (!FOpen && FResults.GetCount() == 0) return;
   FOpen = false;
   FResults.Clear();
   Enter(0);
@@ -24,11 +26,12 @@ Outcome Cursor::Enter(std::size_t set) {
   FSetIndex = set;
   FSet = set < FResults.GetCount() ? &FResults[set] : nullptr;
   FPosition = 0;
-  FChanged.clear();
-  FInserted.reset();
+  // Only a cursor that changes rows has any to forget.
+  if (!FChanged.empty() || FInserted) ForgetChanges();
   FLongValue.reset();
   if (!FSet) return {Code::NoResultSet};
-  FRow.resize(FSet->rows.GetWidth());
+  // Mostly the row of the last open, which has the width already.
+  if (FRow.size() != FSet->rows.GetWidth()) FRow.resize(FSet->rows.GetWidth());
   // Of a result that is still being read, the rows so far are the least there are.
   const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(GetCount(), INT32_MAX));
   return {Code::Ok, FSet->IsComplete() ? count : -count};
@@ -84,6 +87,11 @@ Outcome Cursor::GetData(std::size_t column, std::int32_t offset, esql::Tsqlda* d
   const bool whole = WritePiece(entry, bytes.substr(std::min<std::size_t>(offset, bytes.size())));
   if (FRow[column].IsNull()) entry.SetIndicator(esql::kNullIndicator);
   return {whole ? Code::Ok : Code::Truncated};
+}
+
+void Cursor::ForgetChanges() {
+  FChanged.clear();
+  FInserted.reset();
 }
 
 bool Cursor::HasRow(std::int64_t number) const { return FSet && number > 0 && number <= GetCount(); }

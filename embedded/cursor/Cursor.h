@@ -27,9 +27,20 @@ class Cursor {
   void Finish() {
     if (FSet) FSet->Finish();
   }
+  /// Whether a result set has rows left to read.
+  bool IsReading() {
+    for (std::size_t i = 0; i < FResults.GetCount(); ++i)
+      if (FResults[i].reading) return true;
+    return false;
+  }
 
   /// Of the present result set; none when no set is left.
   const Translation* GetQuery() const { return FSet ? FSet->query.get() : nullptr; }
+  /// The same, for a caller that holds on to it.
+  const std::shared_ptr<const Translation>& GetSharedQuery() const {
+    static const std::shared_ptr<const Translation> none;
+    return FSet ? FSet->query : none;
+  }
 
   /// Moves and, with a descriptor, gives up to `rows` rows from there on. It then stands on the last of them.
   Outcome Fetch(esql::FetchOp op, std::int32_t offset, esql::Tsqlda* descriptor, std::size_t rows, bool lock);
@@ -53,6 +64,7 @@ class Cursor {
   };
 
   Outcome Enter(std::size_t set);
+  void ForgetChanges();
   std::int64_t GetCount() const { return static_cast<std::int64_t>(FSet->rows.GetCount()); }
   bool HasRow(std::int64_t number) const;
   void Load(std::int64_t number);

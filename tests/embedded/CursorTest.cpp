@@ -497,6 +497,12 @@ TEST_F(Cursor, NeverGivesAColumnInThePlaceOfAnother) {
   EXPECT_EQ(query.Next(), Failed(Code::SchemaChanged));
   EXPECT_THAT(query.DescribeCursor(), ElementsAre("id 496 4", "n 496 4?", "other 496 4?"));
   EXPECT_EQ(query.Next(), "1,10,NULL");
+  // The statement itself is still described as it was, until it is described again.
+  ASSERT_EQ(query.Open(), 0);
+  EXPECT_EQ(query.Next(), Failed(Code::SchemaChanged));
+  query.Describe();
+  ASSERT_EQ(query.Open(), 0);
+  EXPECT_EQ(query.Next(), "1,10,NULL");
 }
 
 TEST_F(Cursor, TellsItsPlanItsTableAndItsLongNames) {
@@ -535,6 +541,10 @@ TEST_F(Cursor, MisuseIsAnError) {
   EXPECT_EQ(query.Next(), "a") << "a failed fetch does not move";
   EXPECT_EQ(query.GetData(0), Failed(Code::BadArgument));
   EXPECT_EQ(query.GetData(2), Failed(Code::BadArgument));
+  // The name that the call before gave, cut short or made longer, is no cursor's.
+  const std::string name = query.GetCursor();
+  for (const std::string& other : {name + "0", name.substr(0, name.size() - 1)})
+    EXPECT_EQ(client.Call(ENTRY(dbpp_close), other.c_str()), Code::UnknownCursor) << other;
   EXPECT_EQ(client.Call(ENTRY(dbpp_close), query.GetCursor()), 0);
   EXPECT_EQ(query.Next(), Failed(Code::CursorState));
 }
