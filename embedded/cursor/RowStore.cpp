@@ -66,7 +66,7 @@ char* Pack(char* at, const Value& value) {
         *at++ = static_cast<char>(Tag::ShortText + value.data.size());
       else
         at = Put<std::uint32_t>(at, value.IsText() ? Tag::Text : Tag::Bytes, value.data.size());
-      return std::copy(value.data.begin(), value.data.end(), at);
+      return at + value.data.copy(at, value.data.size());
   }
 }
 
@@ -120,14 +120,19 @@ void RowStore::Reset(std::size_t width) {
   FNext = nullptr;
 }
 
+/// Of the row at `FRowStart`, which is to be the `FCount`th, in the chunk that it is in.
+inline void RowStore::MarkRow() {
+  if (Chunk& chunk = FChunks.back(); (FCount - chunk.firstRow) % kRowsPerMark == 0)
+    chunk.marks.push_back(static_cast<std::size_t>(FRowStart - chunk.memory.get()));
+}
+
 void RowStore::Add(const Value& value) {
   if (FColumn == 0) FRowStart = FFree;
   // With a byte to spare for a jump at the start of the next row.
   const std::size_t room = kHead + value.data.size() + 1;
   if (FRoom < room) AddChunk(room);
   // A row is marked when it is whole, in the chunk that it has ended up in.
-  if (Chunk& chunk = FChunks.back(); FColumn + 1 == FWidth && (FCount - chunk.firstRow) % kRowsPerMark == 0)
-    chunk.marks.push_back(static_cast<std::size_t>(FRowStart - chunk.memory.get()));
+  if (FColumn + 1 == FWidth) MarkRow();
   char* const end = Pack(FFree, value);
   FRoom -= end - FFree;
   FFree = end;
@@ -137,12 +142,17 @@ void RowStore::Add(const Value& value) {
   }
 }
 
-void RowStore::DropPartialRow() {
-  if (FColumn == 0) return;
-  const Chunk& chunk = FChunks.back();
-  FFree = FRowStart;
-  FRoom = chunk.size - static_cast<std::size_t>(FFree - chunk.memory.get());
-  FColumn = 0;
+void RowStore::AddRow(std::span<const Value> row) {
+  FRowStart = FFree;
+  std::size_t room = 1;
+  for (const Value& value : row.first(FWidth)) room += kHead + value.data.size();
+  if (FRoom < room) AddChunk(room);
+  MarkRow();
+  char* end = FFree;
+  for (const Value& value : row.first(FWidth)) end = Pack(end, value);
+  FRoom -= end - FFree;
+  FFree = end;
+  ++FCount;
 }
 
 /// Takes the part of the row that has been added along, so that each row can be read from one chunk. All

@@ -27,9 +27,9 @@ class RowStore {
   /// Adds the next value; every `width` of them make a row. Throws when no memory or no file can take a
   /// chunk, and then leaves the store as it was before the call.
   void Add(const Value& value);
-  /// Forgets the values of a row that was not finished, as after a failed `Add`, so that the next value
-  /// starts a row.
-  void DropPartialRow();
+  /// Adds a whole row of `width` values, between whole rows: the room is checked and the row marked once,
+  /// which is what a result's reading does for each of its rows. Throws as `Add` does, and then adds nothing.
+  void AddRow(std::span<const Value> row);
 
   std::size_t GetCount() const { return FCount; }
   std::size_t GetWidth() const { return FWidth; }
@@ -59,6 +59,7 @@ class RowStore {
 
   static Memory Allocate(std::size_t size);
   void AddChunk(std::size_t room);
+  void MarkRow();
   void SpillOldChunks(std::size_t leaving);
   void Load(std::size_t chunk);
   const char* DataOf(std::size_t chunk);
