@@ -53,7 +53,7 @@ T Take(const char*& at) {
   return value;
 }
 
-char* Pack(char* at, const Value& value) {
+inline char* Pack(char* at, const Value& value) {
   switch (value.kind) {
     case Value::Kind::Null: *at = Tag::Null; return at + 1;
     case Value::Kind::Integer:
