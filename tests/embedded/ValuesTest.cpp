@@ -86,6 +86,30 @@ TEST_F(Values, EveryTypeIsDescribedAndComesBack) {
   }
 }
 
+// A text is fetched a word at a time while it is ASCII, so each length is tried with a letter of another code
+// page in each of its words, and in none.
+TEST_F(Values, ATextOfAnyLengthComesBackInTheColumnsEncodingWhereverItsAccentedLetterStands) {
+  Given({"create table t(id int primary key, v varchar(60))"});
+  Statement insert(client, "insert into t values (?, ?)");
+  std::string expected;
+  int id = 0;
+  for (int length = 1; length <= 40; ++length)
+    for (int accent = -1; accent < length; accent += accent < 0 ? 1 : 3) {
+      std::string utf8;
+      std::string ansi;
+      for (int i = 0; i < length; ++i) {
+        const char letter = static_cast<char>('a' + i % 26);
+        utf8 += i == accent ? "é" : std::string(1, letter);
+        ansi += i == accent ? '\xE9' : letter;
+      }
+      ASSERT_EQ(insert.Execute({++id, Host::Unicode(utf8)}), "");
+      expected.append(expected.empty() ? "" : ";").append(ansi);
+    }
+  Statement query(client, "select v from t order by id");
+  query.Open();
+  EXPECT_EQ(query.Rest(), expected);
+}
+
 TEST_F(Values, WhatDoesNotFitIsRefusedOnEveryWayIn) {
   const struct {
     const char* type;
