@@ -38,6 +38,15 @@ class RowStore {
   /// row after the last one read is the cheapest. A row that forward reading has dropped is a
   /// `Code::CursorState`.
   void Read(std::size_t index, std::span<Value> row);
+  /// As `Read`, for a reader that takes the row's values as they are packed (see `PackedValues.h`), which
+  /// spares it making them into `Value`s: `take` is given the start of the row and gives back its end. What
+  /// `take` throws leaves the store as it was.
+  template <class Take>
+  void ReadPacked(std::size_t index, Take take) {
+    const char* const end = take(Find(index));
+    FNext = end;
+    FNextIndex = index + 1;
+  }
 
  private:
   struct Release {
@@ -64,6 +73,7 @@ class RowStore {
   void Load(std::size_t chunk);
   const char* DataOf(std::size_t chunk);
   const char* RowStart(std::size_t& chunk, const char* at);
+  const char* Find(std::size_t index);
 
   std::vector<Chunk> FChunks;
   std::size_t FOlderInMemory = 0;  ///< Bytes of the chunks before the last that are in memory.

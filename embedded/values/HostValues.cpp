@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "embedded/Error.h"
+#include "embedded/cursor/PackedValues.h"
 #include "embedded/values/Convert.h"
 #include "embedded/values/Variables.h"
 #include "platform/windows/CodePage.h"
@@ -122,6 +123,31 @@ bool WriteAsItIs(const Tsqlvar& entry, const Value& value) {
   return true;
 }
 
+/// As `WriteAsItIs`, straight from the value's packed form at `at`, which it moves past the value when it
+/// writes it. A result keeps an integer in fewer bytes only when it fits them.
+inline bool WritePackedAsItIs(const Tsqlvar& entry, const char*& at) {
+  const auto tag = static_cast<std::uint8_t>(*at);
+  const char* next = at + 1;
+  const int type = TypeOf(entry);
+  if (type == Type::Int && tag == packed::Tag::Int16) {
+    Store(entry, std::int32_t{packed::Take<std::int16_t>(next)});
+  } else if (type == Type::Int && tag == packed::Tag::Int32) {
+    Store(entry, packed::Take<std::int32_t>(next));
+  } else if (type == Type::Double && tag == packed::Tag::Real) {
+    Store(entry, packed::Take<double>(next));
+  } else if (const std::size_t length = tag - packed::Tag::ShortText;
+             type == Type::String && tag >= packed::Tag::ShortText && std::cmp_less(length, entry.sqllen) &&
+             entry.sqldata) {
+    if (!CopyAscii(static_cast<char*>(entry.sqldata), {next, length})) return false;
+    next += length;
+  } else {
+    return false;
+  }
+  at = next;
+  entry.SetIndicator(0);
+  return true;
+}
+
 void WriteEntry(const Tsqlvar& entry, const Value& value, const DataType& type, Cutting cutting,
                 std::string& buffer) {
   if (value.IsNull()) {
@@ -141,6 +167,17 @@ void WriteEntry(const Tsqlvar& entry, const Value& value, const DataType& type, 
     default: ThrowBadType(entry);
   }
   entry.SetIndicator(0);
+}
+
+/// Writes each column with `write`, and names the column in what that throws.
+template <class Write>
+void WriteColumns(std::span<const Column> columns, Write write) {
+  std::size_t i = 0;
+  try {
+    for (; i < columns.size(); ++i) write(i);
+  } catch (const Error& error) {
+    throw Error(error.GetCode(), columns[i].name + ": " + error.what());
+  }
 }
 
 }  // namespace
@@ -192,13 +229,20 @@ Value ReadEntry(const Tsqlvar& entry, Variables& variables, std::string& buffer)
 void WriteRow(std::span<const Tsqlvar> entries, std::span<const Value> row, std::span<const Column> columns,
               Cutting cutting) {
   std::string buffer;
-  std::size_t i = 0;
-  try {
-    for (; i < columns.size(); ++i)
-      if (!WriteAsItIs(entries[i], row[i])) WriteEntry(entries[i], row[i], columns[i].type, cutting, buffer);
-  } catch (const Error& error) {
-    throw Error(error.GetCode(), columns[i].name + ": " + error.what());
-  }
+  WriteColumns(columns, [&](std::size_t i) {
+    if (!WriteAsItIs(entries[i], row[i])) WriteEntry(entries[i], row[i], columns[i].type, cutting, buffer);
+  });
+}
+
+const char* WritePackedRow(std::span<const Tsqlvar> entries, const char* row, std::size_t width,
+                           std::span<const Column> columns, Cutting cutting) {
+  std::string buffer;
+  WriteColumns(columns, [&](std::size_t i) {
+    if (!WritePackedAsItIs(entries[i], row))
+      WriteEntry(entries[i], packed::Unpack(row), columns[i].type, cutting, buffer);
+  });
+  for (std::size_t i = columns.size(); i < width; ++i) packed::Unpack(row);
+  return row;
 }
 
 std::string_view BytesOf(const Value& value, const DataType& type, std::string& buffer) {
