@@ -10,9 +10,7 @@
 namespace embedded {
 
 void ResultSet::AddRowOf(const SqliteStatement& statement) {
-  if (FIncoming.size() != rows.GetWidth()) FIncoming.resize(rows.GetWidth());
-  for (std::size_t i = 0; i < FIncoming.size(); ++i) FIncoming[i] = ColumnOf(statement, i);
-  rows.AddRow(FIncoming);
+  rows.AddRow([&](std::size_t column) { return ColumnOf(statement, column); });
 }
 
 void ResultSet::ReadUpTo(std::int64_t needed, std::int64_t wanted) {

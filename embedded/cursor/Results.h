@@ -48,9 +48,6 @@ struct ResultSet {
     failure.reset();
     failureThrown = false;
   }
-
- private:
-  std::vector<Value> FIncoming;  ///< The row being added, as the statement gives it.
 };
 
 /// The result sets of one run of a statement. They are used again for the next run.

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "embedded/Error.h"
-#include "embedded/cursor/PackedValues.h"
 #include "platform/windows/LargeBuffers.h"
 
 namespace embedded {
@@ -16,7 +15,6 @@ namespace {
 
 using namespace packed;
 
-constexpr std::size_t kRowsPerMark = 16;
 constexpr std::size_t kFirstChunk = 4096;
 constexpr std::size_t kChunkGrowth = 8;
 /// Of the chunks before the one being filled; beyond it, the oldest go to the file. So a result that is read
@@ -59,12 +57,6 @@ void RowStore::Reset(std::size_t width) {
   FNext = nullptr;
 }
 
-/// Of the row at `FRowStart`, which is to be the `FCount`th, in the chunk that it is in.
-inline void RowStore::MarkRow() {
-  if (Chunk& chunk = FChunks.back(); (FCount - chunk.firstRow) % kRowsPerMark == 0)
-    chunk.marks.push_back(static_cast<std::size_t>(FRowStart - chunk.memory.get()));
-}
-
 void RowStore::Add(const Value& value) {
   if (FColumn == 0) FRowStart = FFree;
   // With a byte to spare for a jump at the start of the next row.
@@ -79,19 +71,6 @@ void RowStore::Add(const Value& value) {
     FColumn = 0;
     ++FCount;
   }
-}
-
-void RowStore::AddRow(std::span<const Value> row) {
-  FRowStart = FFree;
-  std::size_t room = 1;
-  for (const Value& value : row.first(FWidth)) room += kHead + value.data.size();
-  if (FRoom < room) AddChunk(room);
-  MarkRow();
-  char* end = FFree;
-  for (const Value& value : row.first(FWidth)) end = Pack(end, value);
-  FRoom -= end - FFree;
-  FFree = end;
-  ++FCount;
 }
 
 /// Takes the part of the row that has been added along, so that each row can be read from one chunk. All

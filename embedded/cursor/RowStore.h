@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "embedded/cursor/PackedValues.h"
 #include "embedded/storage/File.h"
 #include "embedded/values/Value.h"
 
@@ -27,9 +28,11 @@ class RowStore {
   /// Adds the next value; every `width` of them make a row. Throws when no memory or no file can take a
   /// chunk, and then leaves the store as it was before the call.
   void Add(const Value& value);
-  /// Adds a whole row of `width` values, between whole rows: the room is checked and the row marked once,
-  /// which is what a result's reading does for each of its rows. Throws as `Add` does, and then adds nothing.
-  void AddRow(std::span<const Value> row);
+  /// Adds a whole row, between whole rows: `valueOf(i)` gives its `i`th value, which need stay only until the
+  /// next is asked for, and is packed as it comes. This is what a result's reading does for each of its rows.
+  /// Throws as `Add` does, or what `valueOf` throws, and then adds nothing.
+  template <class ValueOf>
+  void AddRow(ValueOf valueOf);
 
   std::size_t GetCount() const { return FCount; }
   std::size_t GetWidth() const { return FWidth; }
@@ -49,6 +52,8 @@ class RowStore {
   }
 
  private:
+  static constexpr std::size_t kRowsPerMark = 16;
+
   struct Release {
     std::size_t size;
     void operator()(char* memory) const;
@@ -95,5 +100,33 @@ class RowStore {
   std::size_t FNextIndex = 0;         ///< The row that starts at `FNext`.
   const char* FNext = nullptr;
 };
+
+/// Of the row at `FRowStart`, which is to be the `FCount`th, in the chunk that it is in.
+inline void RowStore::MarkRow() {
+  if (Chunk& chunk = FChunks.back(); (FCount - chunk.firstRow) % kRowsPerMark == 0)
+    chunk.marks.push_back(static_cast<std::size_t>(FRowStart - chunk.memory.get()));
+}
+
+template <class ValueOf>
+void RowStore::AddRow(ValueOf valueOf) {
+  FRowStart = FFree;
+  try {
+    for (std::size_t i = 0; i < FWidth; ++i) {
+      const Value value = valueOf(i);
+      // With a byte to spare for a jump at the start of the next row.
+      if (const std::size_t room = packed::kHead + value.data.size() + 1; FRoom < room) AddChunk(room);
+      char* const end = packed::Pack(FFree, value);
+      FRoom -= end - FFree;
+      FFree = end;
+    }
+    // A row is marked once it is whole, in the chunk that it has ended up in.
+    MarkRow();
+  } catch (...) {
+    FRoom += FFree - FRowStart;
+    FFree = FRowStart;
+    throw;
+  }
+  ++FCount;
+}
 
 }  // namespace embedded
