@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "embedded/cursor/PackedValues.h"
@@ -46,7 +47,9 @@ class RowStore {
   /// `take` throws leaves the store as it was.
   template <class Take>
   void ReadPacked(std::size_t index, Take take) {
-    const char* const end = take(Find(index));
+    // The row after the one read last is the commonest, and starts where that one ended, in the same chunk.
+    const bool next = index == FNextIndex && FNext && static_cast<std::uint8_t>(*FNext) != packed::Tag::Jump;
+    const char* const end = take(next ? std::exchange(FNext, nullptr) : Find(index));
     FNext = end;
     FNextIndex = index + 1;
   }
