@@ -63,10 +63,18 @@ Outcome Cursor::Fetch(esql::FetchOp op, std::int32_t offset, esql::Tsqlda* descr
   const bool again = FSet->keyed && (lock || (stays && descriptor));
   const bool found = HasRow(first) && (!again || ReadAgain(first));
   const std::int64_t count = descriptor ? std::min<std::int64_t>(rows, end - first) : 1;
-  for (std::int64_t i = 0; found && descriptor && i < count; ++i) {
-    Load(first + i);
-    WriteRow(entries.subspan(i * columns.size()), FRow, columns, Cutting::LongValues);
-  }
+  // A row that has not changed goes from the store to the block without becoming `FRow`.
+  const auto write = [&](std::int64_t number, std::span<const esql::Tsqlvar> block) {
+    if (FChanged.contains(number)) {
+      Load(number);
+      return WriteRow(block, FRow, columns, Cutting::LongValues);
+    }
+    FSet->rows.ReadPacked(number - 1, [&](const char* row) {
+      return WritePackedRow(block, row, FSet->rows.GetWidth(), columns, Cutting::LongValues);
+    });
+  };
+  for (std::int64_t i = 0; found && descriptor && i < count; ++i)
+    write(first + i, entries.subspan(i * columns.size()));
   FInserted.reset();
   FPosition = found ? first + count - 1 : std::clamp<std::int64_t>(first, 0, end);
   return found ? Outcome{Code::Ok, static_cast<std::int32_t>(count)} : Outcome{Code::NoRow};

@@ -9,6 +9,10 @@
 
 namespace embedded {
 
+void ResultSet::AddRowOf(const SqliteStatement& statement) {
+  rows.AddRow([&](std::size_t column) { return ColumnOf(statement, column); });
+}
+
 void ResultSet::ReadUpTo(std::int64_t needed, std::int64_t wanted) {
   const auto count = [&] { return static_cast<std::int64_t>(rows.GetCount()); };
   // Rows are read well ahead of where they are given out, which also keeps the processor from reading a row's
@@ -17,7 +21,7 @@ void ResultSet::ReadUpTo(std::int64_t needed, std::int64_t wanted) {
   if (reading && wanted > count()) {
     try {
       while (reading && count() < target) {
-        for (std::size_t i = 0; i < rows.GetWidth(); ++i) rows.Add(ColumnOf(reading, i));
+        AddRowOf(reading);
         if (!reading.Step()) reading = {};
       }
     } catch (const Error& error) {
@@ -27,10 +31,7 @@ void ResultSet::ReadUpTo(std::int64_t needed, std::int64_t wanted) {
     } catch (const std::exception& error) {
       failure = Error(Code::Failure, error.what());
     }
-    if (failure) {
-      rows.DropPartialRow();
-      reading = {};
-    }
+    if (failure) reading = {};
   }
   if (!failure || needed <= count()) return;
   if (!std::exchange(failureThrown, true)) throw *failure;

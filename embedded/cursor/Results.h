@@ -31,6 +31,9 @@ struct ResultSet {
 
   bool IsComplete() const { return !reading && !failure; }
 
+  /// Adds the row that `statement` stands on to `rows`, or nothing when that fails.
+  void AddRowOf(const SqliteStatement& statement);
+
   /// Reads on until `rows` holds `wanted` rows, and a few more, or all that there are. A failure of the
   /// reading ends it, leaves the rows read before it, and is thrown only when `rows` then holds fewer than
   /// `needed`: the first time as it is, and later as a `Code::CursorState`. What it throws is an `Error`.

@@ -13,77 +13,14 @@
 namespace embedded {
 namespace {
 
-/// The byte before each value.
-namespace Tag {
-enum : std::uint8_t {
-  Null,
-  Int16,
-  Int32,
-  Int64,
-  Real,
-  Text,       ///< A 32-bit length, then the text.
-  Bytes,      ///< The same.
-  Jump,       ///< The rows go on at the start of the next chunk.
-  ShortText,  ///< This and all above it: a text whose length is the difference.
-};
-}
+using namespace packed;
 
-constexpr std::size_t kLongestShortText = 255 - Tag::ShortText;
-/// The most that a value takes besides its text or bytes.
-constexpr std::size_t kHead = 1 + sizeof(std::int64_t);
-constexpr std::size_t kRowsPerMark = 16;
 constexpr std::size_t kFirstChunk = 4096;
 constexpr std::size_t kChunkGrowth = 8;
 /// Of the chunks before the one being filled; beyond it, the oldest go to the file. So a result that is read
 /// from its first row to its last holds a few megabytes, and one that goes back finds its latest rows at
 /// hand.
 constexpr std::size_t kMostOlderInMemory = win::kHugePage;
-
-template <class T>
-char* Put(char* at, std::uint8_t tag, T value) {
-  *at = static_cast<char>(tag);
-  std::memcpy(at + 1, &value, sizeof value);
-  return at + 1 + sizeof value;
-}
-
-template <class T>
-T Take(const char*& at) {
-  T value;
-  std::memcpy(&value, std::exchange(at, at + sizeof value), sizeof value);
-  return value;
-}
-
-char* Pack(char* at, const Value& value) {
-  switch (value.kind) {
-    case Value::Kind::Null: *at = Tag::Null; return at + 1;
-    case Value::Kind::Integer:
-      if (std::in_range<std::int16_t>(value.integer)) return Put<std::int16_t>(at, Tag::Int16, value.integer);
-      if (std::in_range<std::int32_t>(value.integer)) return Put<std::int32_t>(at, Tag::Int32, value.integer);
-      return Put(at, Tag::Int64, value.integer);
-    case Value::Kind::Real: return Put(at, Tag::Real, value.real);
-    default:
-      if (value.IsText() && value.data.size() <= kLongestShortText)
-        *at++ = static_cast<char>(Tag::ShortText + value.data.size());
-      else
-        at = Put<std::uint32_t>(at, value.IsText() ? Tag::Text : Tag::Bytes, value.data.size());
-      return std::copy(value.data.begin(), value.data.end(), at);
-  }
-}
-
-inline Value Unpack(const char*& at) {
-  const auto data = [&](std::size_t size) { return std::string_view(std::exchange(at, at + size), size); };
-  const auto tag = Take<std::uint8_t>(at);
-  switch (tag) {
-    case Tag::Null: return {};
-    case Tag::Int16: return Value::OfInteger(Take<std::int16_t>(at));
-    case Tag::Int32: return Value::OfInteger(Take<std::int32_t>(at));
-    case Tag::Int64: return Value::OfInteger(Take<std::int64_t>(at));
-    case Tag::Real: return Value::OfReal(Take<double>(at));
-    case Tag::Text: return Value::OfText(data(Take<std::uint32_t>(at)));
-    case Tag::Bytes: return Value::OfBytes(data(Take<std::uint32_t>(at)));
-    default: return Value::OfText(data(tag - Tag::ShortText));
-  }
-}
 
 std::align_val_t AlignmentOf(std::size_t size) {
   return std::align_val_t{size >= win::kHugePage ? win::kHugePage : alignof(std::max_align_t)};
@@ -126,8 +63,7 @@ void RowStore::Add(const Value& value) {
   const std::size_t room = kHead + value.data.size() + 1;
   if (FRoom < room) AddChunk(room);
   // A row is marked when it is whole, in the chunk that it has ended up in.
-  if (Chunk& chunk = FChunks.back(); FColumn + 1 == FWidth && (FCount - chunk.firstRow) % kRowsPerMark == 0)
-    chunk.marks.push_back(static_cast<std::size_t>(FRowStart - chunk.memory.get()));
+  if (FColumn + 1 == FWidth) MarkRow();
   char* const end = Pack(FFree, value);
   FRoom -= end - FFree;
   FFree = end;
@@ -135,14 +71,6 @@ void RowStore::Add(const Value& value) {
     FColumn = 0;
     ++FCount;
   }
-}
-
-void RowStore::DropPartialRow() {
-  if (FColumn == 0) return;
-  const Chunk& chunk = FChunks.back();
-  FFree = FRowStart;
-  FRoom = chunk.size - static_cast<std::size_t>(FFree - chunk.memory.get());
-  FColumn = 0;
 }
 
 /// Takes the part of the row that has been added along, so that each row can be read from one chunk. All
@@ -217,7 +145,9 @@ inline const char* RowStore::RowStart(std::size_t& chunk, const char* at) {
   return at;
 }
 
-void RowStore::Read(std::size_t index, std::span<Value> row) {
+/// The start of row `index`, which becomes the row read last. Until its end is known, the next row is found
+/// as any other.
+const char* RowStore::Find(std::size_t index) {
   std::size_t chunk = FReadChunk;
   const char* at = FNext;
   if (index != FNextIndex || !at) {
@@ -230,10 +160,16 @@ void RowStore::Read(std::size_t index, std::span<Value> row) {
     for (std::size_t before = inChunk % kRowsPerMark * FWidth; before > 0; --before) Unpack(at);
   }
   at = RowStart(chunk, at);
-  for (Value& value : row.first(FWidth)) value = Unpack(at);
-  FNext = at;
-  FNextIndex = index + 1;
   FReadChunk = chunk;
+  FNext = nullptr;
+  return at;
+}
+
+void RowStore::Read(std::size_t index, std::span<Value> row) {
+  ReadPacked(index, [&](const char* at) {
+    for (Value& value : row.first(FWidth)) value = Unpack(at);
+    return at;
+  });
 }
 
 }  // namespace embedded

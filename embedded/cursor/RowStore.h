@@ -5,8 +5,10 @@
 #include <memory>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "embedded/cursor/PackedValues.h"
 #include "embedded/storage/File.h"
 #include "embedded/values/Value.h"
 
@@ -27,9 +29,11 @@ class RowStore {
   /// Adds the next value; every `width` of them make a row. Throws when no memory or no file can take a
   /// chunk, and then leaves the store as it was before the call.
   void Add(const Value& value);
-  /// Forgets the values of a row that was not finished, as after a failed `Add`, so that the next value
-  /// starts a row.
-  void DropPartialRow();
+  /// Adds a whole row, between whole rows: `valueOf(i)` gives its `i`th value, which need stay only until the
+  /// next is asked for, and is packed as it comes. This is what a result's reading does for each of its rows.
+  /// Throws as `Add` does, or what `valueOf` throws, and then adds nothing.
+  template <class ValueOf>
+  void AddRow(ValueOf valueOf);
 
   std::size_t GetCount() const { return FCount; }
   std::size_t GetWidth() const { return FWidth; }
@@ -38,8 +42,21 @@ class RowStore {
   /// row after the last one read is the cheapest. A row that forward reading has dropped is a
   /// `Code::CursorState`.
   void Read(std::size_t index, std::span<Value> row);
+  /// As `Read`, for a reader that takes the row's values as they are packed (see `PackedValues.h`), which
+  /// spares it making them into `Value`s: `take` is given the start of the row and gives back its end. What
+  /// `take` throws leaves the store as it was.
+  template <class Take>
+  void ReadPacked(std::size_t index, Take take) {
+    // The row after the one read last is the commonest, and starts where that one ended, in the same chunk.
+    const bool next = index == FNextIndex && FNext && static_cast<std::uint8_t>(*FNext) != packed::Tag::Jump;
+    const char* const end = take(next ? std::exchange(FNext, nullptr) : Find(index));
+    FNext = end;
+    FNextIndex = index + 1;
+  }
 
  private:
+  static constexpr std::size_t kRowsPerMark = 16;
+
   struct Release {
     std::size_t size;
     void operator()(char* memory) const;
@@ -59,10 +76,12 @@ class RowStore {
 
   static Memory Allocate(std::size_t size);
   void AddChunk(std::size_t room);
+  void MarkRow();
   void SpillOldChunks(std::size_t leaving);
   void Load(std::size_t chunk);
   const char* DataOf(std::size_t chunk);
   const char* RowStart(std::size_t& chunk, const char* at);
+  const char* Find(std::size_t index);
 
   std::vector<Chunk> FChunks;
   std::size_t FOlderInMemory = 0;  ///< Bytes of the chunks before the last that are in memory.
@@ -84,5 +103,33 @@ class RowStore {
   std::size_t FNextIndex = 0;         ///< The row that starts at `FNext`.
   const char* FNext = nullptr;
 };
+
+/// Of the row at `FRowStart`, which is to be the `FCount`th, in the chunk that it is in.
+inline void RowStore::MarkRow() {
+  if (Chunk& chunk = FChunks.back(); (FCount - chunk.firstRow) % kRowsPerMark == 0)
+    chunk.marks.push_back(static_cast<std::size_t>(FRowStart - chunk.memory.get()));
+}
+
+template <class ValueOf>
+void RowStore::AddRow(ValueOf valueOf) {
+  FRowStart = FFree;
+  try {
+    for (std::size_t i = 0; i < FWidth; ++i) {
+      const Value value = valueOf(i);
+      // With a byte to spare for a jump at the start of the next row.
+      if (const std::size_t room = packed::kHead + value.data.size() + 1; FRoom < room) AddChunk(room);
+      char* const end = packed::Pack(FFree, value);
+      FRoom -= end - FFree;
+      FFree = end;
+    }
+    // A row is marked once it is whole, in the chunk that it has ended up in.
+    MarkRow();
+  } catch (...) {
+    FRoom += FFree - FRowStart;
+    FFree = FRowStart;
+    throw;
+  }
+  ++FCount;
+}
 
 }  // namespace embedded

@@ -112,7 +112,7 @@ inline void Query::Collect(const Execution& execution, bool atRow, ResultSet& se
       execution.streamed && !Writes() && !execution.connection.GetDatabase().InTransaction();
   for (std::int64_t count = 0; atRow && (!streamed || count < kRowsAtATime);
        ++count, atRow = FStatement.Step())
-    for (std::size_t i = 0; i < width; ++i) set.rows.Add(ColumnOf(FStatement, i));
+    set.AddRowOf(FStatement);
 
   set.rowParameters.clear();
   for (std::size_t i = 0; set.keyed && i < translation.base->rowParameters; ++i)

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "embedded/Error.h"
+#include "embedded/cursor/PackedValues.h"
 #include "embedded/values/Convert.h"
 #include "embedded/values/Variables.h"
 #include "platform/windows/CodePage.h"
@@ -75,6 +76,36 @@ void WriteBytes(const Tsqlvar& entry, std::string_view bytes, const DataType& ty
     DataOf(entry, 1)[win::TruncateUtf8(bytes, entry.sqllen - 1).size()] = '\0';
 }
 
+/// Copies a text of at least one `Word` and its terminator to `data`, which has room for them, if the text is
+/// ASCII; else writes nothing. The last word may overlap the one before it.
+template <class Word>
+bool CopyAsciiWords(char* data, std::string_view text) {
+  const auto word = [&](std::size_t at) {
+    Word value;
+    std::memcpy(&value, text.data() + at, sizeof value);
+    return value;
+  };
+  const std::size_t last = text.size() - sizeof(Word);
+  Word bits = word(last);
+  for (std::size_t at = 0; at < last; at += sizeof(Word)) bits |= word(at);
+  if ((bits & static_cast<Word>(0x8080808080808080)) != 0) return false;
+  for (std::size_t at = 0; at < last; at += sizeof(Word)) std::memcpy(data + at, &text[at], sizeof(Word));
+  std::memcpy(data + last, &text[last], sizeof(Word));
+  data[text.size()] = '\0';
+  return true;
+}
+
+/// As `CopyAsciiWords`, for any text. The texts of a row are mostly short, and a call to scan each and
+/// another to copy it would cost more than the work itself.
+inline bool CopyAscii(char* data, std::string_view text) {
+  if (text.size() >= sizeof(std::uint64_t)) return CopyAsciiWords<std::uint64_t>(data, text);
+  if (text.size() >= sizeof(std::uint32_t)) return CopyAsciiWords<std::uint32_t>(data, text);
+  if (!win::IsAscii(text)) return false;
+  // One block copy: a range copy from constant characters goes one character at a time in GCC 12.
+  data[text.copy(data, text.size())] = '\0';
+  return true;
+}
+
 /// The commonest values, which need no conversion and are known to fit. False when nothing was written.
 bool WriteAsItIs(const Tsqlvar& entry, const Value& value) {
   const int type = TypeOf(entry);
@@ -83,13 +114,36 @@ bool WriteAsItIs(const Tsqlvar& entry, const Value& value) {
   } else if (type == Type::Double && value.kind == Value::Kind::Real) {
     Store(entry, value.real);
   } else if (type == Type::String && value.IsText() && std::ssize(value.data) < entry.sqllen &&
-             win::IsAscii(value.data)) {
-    // One block copy: a range copy from constant characters goes one character at a time in GCC 12.
-    char* const data = DataOf(entry, 0);
-    data[value.data.copy(data, value.data.size())] = '\0';
+             entry.sqldata) {
+    if (!CopyAscii(static_cast<char*>(entry.sqldata), value.data)) return false;
   } else {
     return false;
   }
+  entry.SetIndicator(0);
+  return true;
+}
+
+/// As `WriteAsItIs`, straight from the value's packed form at `at`, which it moves past the value when it
+/// writes it. A result keeps an integer in fewer bytes only when it fits them.
+inline bool WritePackedAsItIs(const Tsqlvar& entry, const char*& at) {
+  const auto tag = static_cast<std::uint8_t>(*at);
+  const char* next = at + 1;
+  const int type = TypeOf(entry);
+  if (type == Type::Int && tag == packed::Tag::Int16) {
+    Store(entry, std::int32_t{packed::Take<std::int16_t>(next)});
+  } else if (type == Type::Int && tag == packed::Tag::Int32) {
+    Store(entry, packed::Take<std::int32_t>(next));
+  } else if (type == Type::Double && tag == packed::Tag::Real) {
+    Store(entry, packed::Take<double>(next));
+  } else if (const std::size_t length = tag - packed::Tag::ShortText;
+             type == Type::String && tag >= packed::Tag::ShortText && std::cmp_less(length, entry.sqllen) &&
+             entry.sqldata) {
+    if (!CopyAscii(static_cast<char*>(entry.sqldata), {next, length})) return false;
+    next += length;
+  } else {
+    return false;
+  }
+  at = next;
   entry.SetIndicator(0);
   return true;
 }
@@ -113,6 +167,17 @@ void WriteEntry(const Tsqlvar& entry, const Value& value, const DataType& type, 
     default: ThrowBadType(entry);
   }
   entry.SetIndicator(0);
+}
+
+/// Writes each column with `write`, and names the column in what that throws.
+template <class Write>
+void WriteColumns(std::span<const Column> columns, Write write) {
+  std::size_t i = 0;
+  try {
+    for (; i < columns.size(); ++i) write(i);
+  } catch (const Error& error) {
+    throw Error(error.GetCode(), columns[i].name + ": " + error.what());
+  }
 }
 
 }  // namespace
@@ -164,13 +229,20 @@ Value ReadEntry(const Tsqlvar& entry, Variables& variables, std::string& buffer)
 void WriteRow(std::span<const Tsqlvar> entries, std::span<const Value> row, std::span<const Column> columns,
               Cutting cutting) {
   std::string buffer;
-  std::size_t i = 0;
-  try {
-    for (; i < columns.size(); ++i)
-      if (!WriteAsItIs(entries[i], row[i])) WriteEntry(entries[i], row[i], columns[i].type, cutting, buffer);
-  } catch (const Error& error) {
-    throw Error(error.GetCode(), columns[i].name + ": " + error.what());
-  }
+  WriteColumns(columns, [&](std::size_t i) {
+    if (!WriteAsItIs(entries[i], row[i])) WriteEntry(entries[i], row[i], columns[i].type, cutting, buffer);
+  });
+}
+
+const char* WritePackedRow(std::span<const Tsqlvar> entries, const char* row, std::size_t width,
+                           std::span<const Column> columns, Cutting cutting) {
+  std::string buffer;
+  WriteColumns(columns, [&](std::size_t i) {
+    if (!WritePackedAsItIs(entries[i], row))
+      WriteEntry(entries[i], packed::Unpack(row), columns[i].type, cutting, buffer);
+  });
+  for (std::size_t i = columns.size(); i < width; ++i) packed::Unpack(row);
+  return row;
 }
 
 std::string_view BytesOf(const Value& value, const DataType& type, std::string& buffer) {

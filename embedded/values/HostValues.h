@@ -62,6 +62,11 @@ enum class Cutting { Never, LongValues };
 void WriteRow(std::span<const esql::Tsqlvar> entries, std::span<const Value> row,
               std::span<const Column> columns, Cutting cutting);
 
+/// As `WriteRow`, from a row as a result keeps it: `width` packed values, of which the first are those of
+/// `columns`. Gives the end of the row.
+const char* WritePackedRow(std::span<const esql::Tsqlvar> entries, const char* row, std::size_t width,
+                           std::span<const Column> columns, Cutting cutting);
+
 /// The bytes of a value, in the encoding of its column when that holds text.
 std::string_view BytesOf(const Value& value, const DataType& type, std::string& buffer);
 

@@ -70,6 +70,8 @@ class Statement {
   int Open(Hosts inputs = {}, std::uint16_t options = esql::CursorOption::Updatable);
   /// Lays out rows anew, by the open cursor's columns, and gives those.
   std::vector<std::string> DescribeCursor();
+  /// Lays out rows as `row` has them, whatever the columns are.
+  void SetRow(Hosts row) { FRow = std::move(row); }
   std::string Fetch(esql::FetchOp op, int offset, int rows = 1);
   std::string Row(int at) { return Fetch(esql::FetchOp::Absolute, at); }
   std::string Next() { return Fetch(esql::FetchOp::Relative, 1); }

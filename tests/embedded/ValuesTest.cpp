@@ -86,6 +86,74 @@ TEST_F(Values, EveryTypeIsDescribedAndComesBack) {
   }
 }
 
+// A text is fetched a word at a time while it is ASCII, so each length is tried with a letter of another code
+// page in each of its words, and in none.
+TEST_F(Values, ATextOfAnyLengthComesBackInTheColumnsEncodingWhereverItsAccentedLetterStands) {
+  Given({"create table t(id int primary key, v varchar(60))"});
+  Statement insert(client, "insert into t values (?, ?)");
+  std::string expected;
+  int id = 0;
+  for (int length = 1; length <= 40; ++length)
+    for (int accent = -1; accent < length; accent += accent < 0 ? 1 : 3) {
+      std::string utf8;
+      std::string ansi;
+      for (int i = 0; i < length; ++i) {
+        const char letter = static_cast<char>('a' + i % 26);
+        utf8 += i == accent ? "é" : std::string(1, letter);
+        ansi += i == accent ? '\xE9' : letter;
+      }
+      ASSERT_EQ(insert.Execute({++id, Host::Unicode(utf8)}), "");
+      expected.append(expected.empty() ? "" : ";").append(ansi);
+    }
+  Statement query(client, "select v from t order by id");
+  query.Open();
+  EXPECT_EQ(query.Rest(), expected);
+}
+
+// A cursor writes the rows it fetches from where its result keeps them, and a single select through the
+// conversions of any value; each pairing of a value with a host variable must come out of both alike, with
+// the same error where there is one.
+TEST_F(Values, ACursorGivesEachValueInEachHostTypeAsASingleSelectDoes) {
+  const std::string values[] = {
+      "7",          "-7",    "-40000",
+      "2147483648", "1.5",   "1e300",
+      "''",         "'abc'", "'abcd'",
+      "'\xE9'",     "'12'",  "'" + std::string(300, 'x') + "'",
+      "x'00ff'",    "null",  "'2024-02-29 10:00:00'",
+  };
+  const auto room = [](std::int16_t type, std::size_t size) { return Host(type, std::string(size, '\0')); };
+  const Host hosts[] = {
+      room(esql::Type::Int, 4),
+      room(esql::Type::Int, 2),
+      room(esql::Type::BigInt, 8),
+      room(esql::Type::Double, 8),
+      room(esql::Type::String, 4),
+      room(esql::Type::String, 400),
+      room(esql::Type::NString, 3),
+      room(esql::Type::Binary, 4),
+      room(esql::Type::Bit, 1),
+      room(esql::Type::UnsignedInt, 4),
+      room(esql::Type::DateTimeRecord, sizeof(esql::Tsqldatetime)),
+      room(esql::Type::String, 0),
+  };
+  // With the message, which must be read after the call.
+  const auto outcome = [&](const std::string& rows) { return rows + " " + client.GetMessage(); };
+  Given({"create table t(id int primary key, v varchar(300))", "insert into t values (1, 'a')"});
+  for (const std::string& value : values)
+    for (const Host& host : hosts) {
+      const std::string sql = "select " + value + " as v from t";
+      SCOPED_TRACE(sql + " into type " + std::to_string(host.type) + " of " +
+                   std::to_string(host.data.size()));
+      Statement single(client, sql);
+      single.SetRow({host});
+      const std::string selected = outcome(single.Execute());
+      Statement cursor(client, sql);
+      ASSERT_EQ(cursor.Open(), 0);
+      cursor.SetRow({host});
+      EXPECT_EQ(outcome(cursor.Next()), selected);
+    }
+}
+
 TEST_F(Values, WhatDoesNotFitIsRefusedOnEveryWayIn) {
   const struct {
     const char* type;

@@ -1,0 +1,83 @@
+#pragma once
+
+/// How a result keeps its values: one after another, each a tag byte and what that tag needs, unaligned. A
+/// row is `width` of them, and every reader walks it the same way.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "embedded/values/Value.h"
+
+namespace embedded::packed {
+
+/// The byte before each value.
+namespace Tag {
+enum : std::uint8_t {
+  Null,
+  Int16,
+  Int32,
+  Int64,
+  Real,
+  Text,       ///< A 32-bit length, then the text.
+  Bytes,      ///< The same.
+  Jump,       ///< The rows go on at the start of the next chunk.
+  ShortText,  ///< This and all above it: a text whose length is the difference.
+};
+}
+
+inline constexpr std::size_t kLongestShortText = 255 - Tag::ShortText;
+/// The most that a value takes besides its text or bytes.
+inline constexpr std::size_t kHead = 1 + sizeof(std::int64_t);
+
+template <class T>
+char* Put(char* at, std::uint8_t tag, T value) {
+  *at = static_cast<char>(tag);
+  std::memcpy(at + 1, &value, sizeof value);
+  return at + 1 + sizeof value;
+}
+
+template <class T>
+T Take(const char*& at) {
+  T value;
+  std::memcpy(&value, std::exchange(at, at + sizeof value), sizeof value);
+  return value;
+}
+
+/// Writes `value` at `at`, which has room for `kHead` bytes and its data, and gives the end.
+inline char* Pack(char* at, const Value& value) {
+  switch (value.kind) {
+    case Value::Kind::Null: *at = Tag::Null; return at + 1;
+    case Value::Kind::Integer:
+      if (std::in_range<std::int16_t>(value.integer)) return Put<std::int16_t>(at, Tag::Int16, value.integer);
+      if (std::in_range<std::int32_t>(value.integer)) return Put<std::int32_t>(at, Tag::Int32, value.integer);
+      return Put(at, Tag::Int64, value.integer);
+    case Value::Kind::Real: return Put(at, Tag::Real, value.real);
+    default:
+      if (value.IsText() && value.data.size() <= kLongestShortText)
+        *at++ = static_cast<char>(Tag::ShortText + value.data.size());
+      else
+        at = Put<std::uint32_t>(at, value.IsText() ? Tag::Text : Tag::Bytes, value.data.size());
+      return at + value.data.copy(at, value.data.size());
+  }
+}
+
+/// The value at `at`, which is moved past it. Its data stays where it is packed.
+inline Value Unpack(const char*& at) {
+  const auto data = [&](std::size_t size) { return std::string_view(std::exchange(at, at + size), size); };
+  const auto tag = Take<std::uint8_t>(at);
+  switch (tag) {
+    case Tag::Null: return {};
+    case Tag::Int16: return Value::OfInteger(Take<std::int16_t>(at));
+    case Tag::Int32: return Value::OfInteger(Take<std::int32_t>(at));
+    case Tag::Int64: return Value::OfInteger(Take<std::int64_t>(at));
+    case Tag::Real: return Value::OfReal(Take<double>(at));
+    case Tag::Text: return Value::OfText(data(Take<std::uint32_t>(at)));
+    case Tag::Bytes: return Value::OfBytes(data(Take<std::uint32_t>(at)));
+    default: return Value::OfText(data(tag - Tag::ShortText));
+  }
+}
+
+}  // namespace embedded::packed
