@@ -38,9 +38,9 @@ class RowStore {
   std::size_t GetCount() const { return FCount; }
   std::size_t GetWidth() const { return FWidth; }
 
-  /// Gives all values of row `index`. They stay where they are until the next `Read` or `Reset`. Reading the
-  /// row after the last one read is the cheapest. A row that forward reading has dropped is a
-  /// `Code::CursorState`.
+  /// Gives all values of row `index`. They stay where they are until the next `Read`, `ReadPacked` or
+  /// `Reset`. Reading the row after the last one read is the cheapest. A row that forward reading has dropped
+  /// is a `Code::CursorState`.
   void Read(std::size_t index, std::span<Value> row);
   /// As `Read`, for a reader that takes the row's values as they are packed (see `PackedValues.h`), which
   /// spares it making them into `Value`s: `take` is given the start of the row and gives back its end. What
