@@ -33,6 +33,13 @@ std::string Repeated(const std::string& piece, int times) {
   return text;
 }
 
+std::string Hex(std::string_view bytes) {
+  std::string hex;
+  for (const char byte : bytes)
+    for (const int half : {static_cast<std::uint8_t>(byte) >> 4, byte & 0xF}) hex += "0123456789ABCDEF"[half];
+  return hex;
+}
+
 std::string AllBytes() {
   std::string bytes;
   for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
@@ -108,6 +115,25 @@ TEST_F(Values, ATextOfAnyLengthComesBackInTheColumnsEncodingWhereverItsAccentedL
   Statement query(client, "select v from t order by id");
   query.Open();
   EXPECT_EQ(query.Rest(), expected);
+}
+
+// A text host variable is read a word at a time up to its first zero byte, so each length is tried with its
+// zero and a letter of another code page in each of its words, before and after the zero, and with none.
+TEST_F(Values, ATextHostVariableEndsAtItsFirstZeroWhereverItAndAnAccentedLetterStand) {
+  for (int size = 1; size <= 20; ++size)
+    for (int zero = 0; zero <= size; ++zero)
+      for (int accent = -1; accent < size; ++accent) {
+        // The stored bytes in hexadecimal, as a zero byte would not show in a fetched text.
+        std::string area;
+        std::string expected;
+        for (int i = 0; i < size; ++i) {
+          const char letter = static_cast<char>('a' + i % 26);
+          area += i == zero ? '\0' : i == accent ? '\xE9' : letter;
+          if (i < zero) expected += i == accent ? "\xC3\xA9" : std::string(1, letter);  // As UTF-8.
+        }
+        ASSERT_EQ(Select("select hex(?)", {Host(esql::Type::String, area)}), Hex(expected))
+            << "size " << size << ", zero at " << zero << ", accent at " << accent;
+      }
 }
 
 // A cursor writes the rows it fetches from where its result keeps them, and a single select through the
