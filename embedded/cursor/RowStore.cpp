@@ -49,12 +49,15 @@ void RowStore::Reset(std::size_t width) {
   FFileSize = 0;
   FLoaded.reset();
   FLoadedMarks.clear();
-  FLoadedChunk = FReadChunk = SIZE_MAX;
+  FLoadedChunk = SIZE_MAX;
   FFree = FRowStart = FChunks[0].memory.get();
   FRoom = kFirstChunk;
   FWidth = width;
   FColumn = FCount = FNextIndex = 0;
-  FNext = nullptr;
+  // The first row starts where the first chunk does, so that reading it needs no search, as the next row of
+  // a forward read needs none; the chunk is then the one whose values must stay.
+  FReadChunk = 0;
+  FNext = FFree;
 }
 
 void RowStore::Add(const Value& value) {
