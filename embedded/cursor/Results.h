@@ -66,7 +66,7 @@ class Results {
   void Clear() {
     for (; FCount > 0; --FCount) {
       FSets[FCount - 1].Stop();
-      FSets[FCount - 1].rows.Reset(0);
+      FSets[FCount - 1].rows.GiveBackMemory();
     }
   }
 
