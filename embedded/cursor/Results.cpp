@@ -13,7 +13,7 @@ void ResultSet::AddRowOf(const SqliteStatement& statement) {
   rows.AddRow([&](std::size_t column) { return ColumnOf(statement, column); });
 }
 
-void ResultSet::ReadUpTo(std::int64_t needed, std::int64_t wanted) {
+void ResultSet::ReadOn(std::int64_t needed, std::int64_t wanted) {
   const auto count = [&] { return static_cast<std::int64_t>(rows.GetCount()); };
   // Rows are read well ahead of where they are given out, which also keeps the processor from reading a row's
   // bytes back while it is still storing them.

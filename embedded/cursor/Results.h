@@ -37,8 +37,13 @@ struct ResultSet {
   /// Reads on until `rows` holds `wanted` rows, and a few more, or all that there are. A failure of the
   /// reading ends it, leaves the rows read before it, and is thrown only when `rows` then holds fewer than
   /// `needed`: the first time as it is, and later as a `Code::CursorState`. What it throws is an `Error`.
-  void ReadUpTo(std::int64_t needed, std::int64_t wanted);
+  void ReadUpTo(std::int64_t needed, std::int64_t wanted) {
+    // A complete result, as most are by their first fetch, has nothing to read and nothing to report.
+    if (!IsComplete()) ReadOn(needed, wanted);
+  }
   void ReadUpTo(std::int64_t count) { ReadUpTo(count, count); }
+  /// What `ReadUpTo` does for a result that is not complete.
+  void ReadOn(std::int64_t needed, std::int64_t wanted);
   /// Reads the rest, if the reading has not failed.
   void Finish() {
     if (reading) ReadUpTo(INT64_MAX);
@@ -66,7 +71,7 @@ class Results {
   void Clear() {
     for (; FCount > 0; --FCount) {
       FSets[FCount - 1].Stop();
-      FSets[FCount - 1].rows.Reset(0);
+      FSets[FCount - 1].rows.GiveBackMemory();
     }
   }
 

@@ -37,24 +37,31 @@ RowStore::Memory RowStore::Allocate(std::size_t size) {
 }
 
 void RowStore::Reset(std::size_t width) {
-  if (FChunks.size() > 1) FChunks.erase(FChunks.begin() + 1, FChunks.end());
+  // Only a store that has grown past its first chunk can have older chunks in memory, in the file, or read
+  // back from there; most results, as that of each lookup, never do.
+  if (FChunks.size() > 1) {
+    FChunks.erase(FChunks.begin() + 1, FChunks.end());
+    FOlderInMemory = 0;
+    FFile = {};
+    FFileSize = 0;
+    FLoaded.reset();
+    FLoadedMarks.clear();
+    FLoadedChunk = SIZE_MAX;
+  }
   if (FChunks.empty() || !FChunks[0].memory) {
     FChunks.clear();
     FChunks.push_back({Allocate(kFirstChunk), kFirstChunk});
   }
   FChunks[0].offset = -1;
   FChunks[0].marks.clear();
-  FOlderInMemory = 0;
-  FFile = {};
-  FFileSize = 0;
-  FLoaded.reset();
-  FLoadedMarks.clear();
-  FLoadedChunk = FReadChunk = SIZE_MAX;
   FFree = FRowStart = FChunks[0].memory.get();
   FRoom = kFirstChunk;
   FWidth = width;
   FColumn = FCount = FNextIndex = 0;
-  FNext = nullptr;
+  // The first row starts where the first chunk does, so that reading it needs no search, as the next row of
+  // a forward read needs none; the chunk is then the one whose values must stay.
+  FReadChunk = 0;
+  FNext = FFree;
 }
 
 void RowStore::Add(const Value& value) {

@@ -25,6 +25,11 @@ class RowStore {
   /// dropped rather than kept in the file, so the store needs no more room however many rows pass through it.
   /// Kept across `Reset`.
   void SetForwardOnly(bool forwardOnly) { FForwardOnly = forwardOnly; }
+  /// Gives back the memory of a large result, as `Reset` does. A store that holds only its first chunk has
+  /// none to give back, and keeps its rows until the next `Reset`, which each use of a store begins with.
+  void GiveBackMemory() {
+    if (FChunks.size() > 1) Reset(0);
+  }
 
   /// Adds the next value; every `width` of them make a row. Throws when no memory or no file can take a
   /// chunk, and then leaves the store as it was before the call.

@@ -182,12 +182,9 @@ void WriteColumns(std::span<const Column> columns, Write write) {
 
 }  // namespace
 
-std::span<Tsqlvar> EntriesOf(esql::Tsqlda* descriptor, std::size_t count) {
-  const std::span<Tsqlvar> entries = descriptor ? descriptor->UsedEntries() : std::span<Tsqlvar>();
-  if (entries.size() < count)
-    throw Error(Code::BadDescriptor, "The descriptor has " + std::to_string(entries.size()) +
-                                         " entries where " + std::to_string(count) + " are needed");
-  return entries.first(count);
+void ThrowTooFewEntries(std::size_t entries, std::size_t count) {
+  throw Error(Code::BadDescriptor, "The descriptor has " + std::to_string(entries) + " entries where " +
+                                       std::to_string(count) + " are needed");
 }
 
 Value ReadEntry(const Tsqlvar& entry, Variables& variables, std::string& buffer) {

@@ -19,8 +19,17 @@ namespace embedded {
 
 class Variables;
 
-/// The first `count` entries of `descriptor`; throws unless that many are in use.
-std::span<esql::Tsqlvar> EntriesOf(esql::Tsqlda* descriptor, std::size_t count);
+/// The failure of `EntriesOf`, out of line.
+[[noreturn]] void ThrowTooFewEntries(std::size_t entries, std::size_t count);
+
+/// The first `count` entries of `descriptor`; throws unless that many are in use. In line, as each fetch and
+/// execution asks for its entries.
+inline std::span<esql::Tsqlvar> EntriesOf(esql::Tsqlda* descriptor, std::size_t count) {
+  const std::span<esql::Tsqlvar> entries =
+      descriptor ? descriptor->UsedEntries() : std::span<esql::Tsqlvar>();
+  if (entries.size() < count) ThrowTooFewEntries(entries.size(), count);
+  return entries.first(count);
+}
 
 /// The entry's value, which may point into the entry's data, a variable or `buffer`.
 Value ReadEntry(const esql::Tsqlvar& entry, Variables& variables, std::string& buffer);

@@ -86,6 +86,19 @@ TEST_F(Cursor, RandomMovesAgreeWithAPlainVector) {
   }
 }
 
+// The first row of a result is read where its store starts, unless it was too long to start there.
+TEST_F(Cursor, GivesItsFirstRowsWholeWhateverTheFirstRowOfTheRunBeforeWas) {
+  Statement query(client, "select cast(printf('%.*c', :n, 'y') as varchar(6000)), 2 union all select 'b', 3");
+  for (const int length : {6000, 1, 5000, 4094, 3}) {
+    SCOPED_TRACE(length);
+    ASSERT_EQ(query.Open({length}, esql::CursorOption::ReadOnly), 0);
+    EXPECT_EQ(query.Next(), std::string(length, 'y') + ",2");
+    EXPECT_EQ(query.Next(), "b,3");
+    ASSERT_EQ(query.Open({length}, esql::CursorOption::ReadOnly), 0);
+    EXPECT_EQ(query.Fetch(FetchOp::Absolute, 1, 2), std::string(length, 'y') + ",2;b,3");
+  }
+}
+
 /// More rows than a cursor reads when it opens.
 class LongCursor : public Cursor {
  protected:
