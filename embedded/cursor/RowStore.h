@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "embedded/cursor/PackedValues.h"
 #include "embedded/storage/File.h"
+#include "embedded/values/PackedValues.h"
 #include "embedded/values/Value.h"
 
 namespace embedded {

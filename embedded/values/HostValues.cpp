@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "embedded/Error.h"
-#include "embedded/cursor/PackedValues.h"
 #include "embedded/values/Convert.h"
+#include "embedded/values/PackedValues.h"
 #include "embedded/values/Variables.h"
 #include "platform/windows/CodePage.h"
 #include "platform/windows/Unicode.h"
