@@ -229,7 +229,7 @@ class TAsaSQL : public TVeluneSQL {
   bool ConvertFetchedBuffers();
   void ShowNoRow();
 
-  // Field values that are not plain numbers or ASCII text.
+  // Field values that are not plain numbers; `ConvertFromField` takes an ASCII text first.
   vcl::Variant ConvertFromField(vcl::ByteView bytes, TVeluneFieldTypes type, TVeluneBlobStream* blob);
   void ConvertToField(vcl::ByteSpan bytes, TVeluneFieldTypes type, const vcl::Variant& value,
                       TVeluneBlobStream* blob);
@@ -271,7 +271,8 @@ class TAsaSQL : public TVeluneSQL {
   std::optional<TAsaResult> FLookFailure;
 };
 
-/// Inline, so that a read through a statement of this type takes a number or an ASCII text without a call.
+/// Inline and small enough to stay so, so that a read through a statement of this type takes a number
+/// without a call. A text, which is built in memory of its own anyway, takes the call.
 inline vcl::Variant TAsaSQL::GetFieldData(vcl::ByteView bytes, TVeluneFieldTypes type,
                                           TVeluneBlobStream* blob) {
   switch (type) {
@@ -279,10 +280,6 @@ inline vcl::Variant TAsaSQL::GetFieldData(vcl::ByteView bytes, TVeluneFieldTypes
     case vtInt64: return vcl::Load<std::int64_t>(bytes);
     case vtFloat:
     case vtCurrency: return vcl::Load<double>(bytes);
-    case vtString:
-      // ASCII is the same in every code page.
-      if (const std::string_view text = vcl::Utf8Of(vcl::UpToZero(bytes)); win::IsAscii(text)) return text;
-      [[fallthrough]];
     default: return ConvertFromField(bytes, type, blob);
   }
 }

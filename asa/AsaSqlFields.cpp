@@ -69,6 +69,9 @@ std::string_view TextOf(const vcl::Variant& value, std::string& converted) {
 }  // namespace
 
 vcl::Variant TAsaSQL::ConvertFromField(vcl::ByteView bytes, TVeluneFieldTypes type, TVeluneBlobStream* blob) {
+  // ASCII is the same in every code page, and is the commonest text.
+  if (type == vtString)
+    if (const std::string_view text = vcl::Utf8Of(vcl::UpToZero(bytes)); win::IsAscii(text)) return text;
   if (blob && (blob->GetIsDirty() || IsBlobTruncated(blob))) {
     if (!blob->Load()) return vcl::Null;
     bytes = blob->GetBlobBuf();

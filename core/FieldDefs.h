@@ -2,6 +2,8 @@
 
 /// The description of result columns and host variables, and of the packed row that holds their values.
 
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -85,10 +87,13 @@ class TVeluneFieldDef {
   bool GetNulls() const { return FAttributes.Nulls; }
   TVeluneKeyIndicator GetKeyIndicator() const { return FAttributes.KeyIndicator; }
 
-  /// This value's bytes in a packed row.
+  /// This value's bytes in a packed row, which holds them. Checked in a debug build alone, as a read asks for
+  /// every value of every row.
   template <class Byte>
   std::span<Byte> In(std::span<Byte> row) const {
-    return row.subspan(FOffset, FAttributes.Size);
+    const std::size_t size = FAttributes.Size;
+    assert(FOffset >= 0 && FOffset + size <= row.size());
+    return {row.data() + FOffset, size};
   }
 
  private:

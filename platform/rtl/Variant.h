@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -88,7 +90,7 @@ class Variant {
                                double, Currency, TDateTime, std::string, win::AnsiString, OleString, TBytes,
                                TVarArray, TVarError, std::shared_ptr<IInterface>>;
 
-  Variant() = default;
+  Variant() : FValue() {}
   template <class T>
   requires kIsAlternative<T, Storage> Variant(const T& value) : FValue(std::in_place_type<T>, value) {}
   template <class T>
@@ -97,6 +99,22 @@ class Variant {
   Variant(long long value) : Variant(static_cast<std::int64_t>(value)) {}
   Variant(const char* text) : Variant(std::string(text)) {}
   Variant(std::string_view text) : FValue(std::in_place_type<std::string>, text) {}
+  Variant(const Variant& other) : FValue(other.FValue) {}
+  Variant(Variant&& other) noexcept : FValue(std::move(other.FValue)) {}
+  Variant& operator=(const Variant& other) {
+    FValue = other.FValue;
+    return *this;
+  }
+  Variant& operator=(Variant&& other) noexcept {
+    FValue = std::move(other.FValue);
+    return *this;
+  }
+  /// A value that owns nothing, as a number, goes without a call: a read makes and drops a Variant for every
+  /// value that it gives, and the storage's own destructor would find out through a table of calls that there
+  /// is nothing to do.
+  ~Variant() {
+    if (FValue.index() >= kFirstOwning) FValue.~Storage();
+  }
 
   TVarType GetType() const;
   bool IsEmpty() const { return GetIf<std::monostate>(); }
@@ -131,14 +149,27 @@ class Variant {
   }
 
   /// The same kind and the same value.
-  bool operator==(const Variant&) const = default;
+  bool operator==(const Variant& other) const { return FValue == other.FValue; }
+
+  /// The alternatives before this one in `Storage` own nothing, and need no destructor.
+  static constexpr std::size_t kFirstOwning = 15;
 
  private:
   std::int32_t ConvertToInteger() const;
   double ConvertToDouble() const;
 
-  Storage FValue;
+  union {
+    Storage FValue;  ///< Its destructor is left to `~Variant`.
+  };
 };
+
+namespace detail {
+template <std::size_t... Index>
+constexpr bool OwnNothing(std::index_sequence<Index...>) {
+  return (std::is_trivially_destructible_v<std::variant_alternative_t<Index, Variant::Storage>> && ...);
+}
+}  // namespace detail
+static_assert(detail::OwnNothing(std::make_index_sequence<Variant::kFirstOwning>()));
 
 /// An argument that is a list of values: `{1, "two"}`, `{}` or any contiguous range. It borrows them.
 class TOpenArray : public std::span<const Variant> {

@@ -1,7 +1,10 @@
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Text.h"
 #include "platform/rtl/Variant.h"
 #include "tests/support/Testing.h"
 
@@ -90,6 +93,28 @@ TEST(Variant, RaisesForAConversionThatHasNoAnswer) {
     EXPECT_THROW(value.ToDateTime(), EVariantError);
   }
   EXPECT_RAISES(Variant(2147483648U).ToInteger(), EVariantError, "'2147483648'");
+}
+
+// Run under the address sanitizer, this also finds a held value that is never freed, or freed twice.
+TEST(Variant, KeepsItsValueThroughCopiesMovesAndAssignmentsBetweenKinds) {
+  const std::string longText(40, 'x');  // Longer than a string holds without memory of its own.
+  const TVarArray values{Variant(),      Null,     42,        0.5,
+                         TDateTime{1.5}, longText, TBytes(3), TVarArray{1, longText}};
+  for (const Variant& first : values) {
+    for (const Variant& second : values) {
+      SCOPED_TRACE(Format("from kind %d to kind %d",
+                          {static_cast<int>(first.GetType()), static_cast<int>(second.GetType())}));
+      Variant target = first;
+      target = second;
+      EXPECT_EQ(target, second);
+      Variant moved = std::move(target);
+      EXPECT_EQ(moved, second);
+      target = first;  // Over a value that was moved from.
+      EXPECT_EQ(target, first);
+      moved = std::move(target);
+      EXPECT_EQ(moved, first);
+    }
+  }
 }
 
 TEST(DateTime, CountsDaysFrom1899AndTheTimeAwayFromZero) {
