@@ -76,30 +76,9 @@ void WriteBytes(const Tsqlvar& entry, std::string_view bytes, const DataType& ty
     DataOf(entry, 1)[win::TruncateUtf8(bytes, entry.sqllen - 1).size()] = '\0';
 }
 
-/// Copies a text of at least one `Word` and its terminator to `data`, which has room for them, if the text is
-/// ASCII; else writes nothing. The last word may overlap the one before it.
-template <class Word>
-bool CopyAsciiWords(char* data, std::string_view text) {
-  const auto word = [&](std::size_t at) {
-    Word value;
-    std::memcpy(&value, text.data() + at, sizeof value);
-    return value;
-  };
-  const std::size_t last = text.size() - sizeof(Word);
-  Word bits = word(last);
-  for (std::size_t at = 0; at < last; at += sizeof(Word)) bits |= word(at);
-  if ((bits & static_cast<Word>(0x8080808080808080)) != 0) return false;
-  for (std::size_t at = 0; at < last; at += sizeof(Word)) std::memcpy(data + at, &text[at], sizeof(Word));
-  std::memcpy(data + last, &text[last], sizeof(Word));
-  data[text.size()] = '\0';
-  return true;
-}
-
-/// As `CopyAsciiWords`, for any text. The texts of a row are mostly short, and a call to scan each and
-/// another to copy it would cost more than the work itself.
+/// Copies a text and its terminator to `data`, which has room for them, if the text is ASCII; else writes
+/// nothing.
 inline bool CopyAscii(char* data, std::string_view text) {
-  if (text.size() >= sizeof(std::uint64_t)) return CopyAsciiWords<std::uint64_t>(data, text);
-  if (text.size() >= sizeof(std::uint32_t)) return CopyAsciiWords<std::uint32_t>(data, text);
   if (!win::IsAscii(text)) return false;
   // One block copy: a range copy from constant characters goes one character at a time in GCC 12.
   data[text.copy(data, text.size())] = '\0';

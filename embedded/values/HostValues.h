@@ -2,10 +2,8 @@
 
 /// Values and descriptions in a caller's descriptor. Nothing here reads or writes past an entry's length.
 
-#include <bit>
 #include <cmath>
 #include <cstring>
-#include <optional>
 #include <span>
 #include <utility>
 
@@ -34,30 +32,6 @@ inline std::span<esql::Tsqlvar> EntriesOf(esql::Tsqlda* descriptor, std::size_t 
 /// The entry's value, which may point into the entry's data, a variable or `buffer`.
 Value ReadEntry(const esql::Tsqlvar& entry, Variables& variables, std::string& buffer);
 
-/// The text up to its first zero byte or to `size`, when all of it is ASCII. Every execution reads each of
-/// its texts so, and this finds the end and looks at the characters in the one pass, a word at a time.
-inline std::optional<std::string_view> AsciiUpToZero(const char* text, std::size_t size) {
-  constexpr std::uint64_t kLow = 0x0101010101010101;
-  constexpr std::uint64_t kHigh = 0x8080808080808080;
-  std::size_t at = 0;
-  // The bytes of a word in memory order are its bytes from the lowest up only on a little-endian machine.
-  for (; std::endian::native == std::endian::little && at + sizeof kLow <= size; at += sizeof kLow) {
-    std::uint64_t word;
-    std::memcpy(&word, text + at, sizeof word);
-    // A zero byte borrows, so the lowest byte marked here is the first zero; any above it may be borrows.
-    if (const std::uint64_t zeros = (word - kLow) & ~word & kHigh) {
-      const int length = std::countr_zero(zeros) / 8;
-      const std::uint64_t before = (std::uint64_t{1} << (8 * length)) - 1;
-      if ((word & before & kHigh) != 0) return std::nullopt;
-      return std::string_view(text, at + length);
-    }
-    if ((word & kHigh) != 0) return std::nullopt;
-  }
-  for (; at < size && text[at] != '\0'; ++at)
-    if ((static_cast<unsigned char>(text[at]) & 0x80) != 0) return std::nullopt;
-  return std::string_view(text, at);
-}
-
 /// As `ReadEntry`. The commonest values, which every execution reads for each of its inputs, are read here
 /// without a call: an integer, a double that is a number, and an ASCII text.
 inline Value ReadInput(const esql::Tsqlvar& entry, Variables& variables, std::string& buffer) {
@@ -80,9 +54,9 @@ inline Value ReadInput(const esql::Tsqlvar& entry, Variables& variables, std::st
         break;
       case esql::Type::String:
         if (fits(0)) {
-          if (const std::optional<std::string_view> ascii =
-                  AsciiUpToZero(static_cast<const char*>(entry.sqldata), entry.sqllen))
-            return Value::OfText(*ascii);
+          const char* const text = static_cast<const char*>(entry.sqldata);
+          const std::string_view ascii(text, strnlen(text, entry.sqllen));
+          if (win::IsAscii(ascii)) return Value::OfText(ascii);
         }
         break;
       default: break;
