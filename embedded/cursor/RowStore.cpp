@@ -153,10 +153,11 @@ inline const char* RowStore::RowStart(std::size_t& chunk, const char* at) {
 }
 
 /// The start of row `index`, which becomes the row read last. Until its end is known, the next row is found
-/// as any other.
+/// as any other: so too after a failure here, since a chunk that failed to come back from the file may have
+/// taken the place of the one that the next row was in.
 const char* RowStore::Find(std::size_t index) {
   std::size_t chunk = FReadChunk;
-  const char* at = FNext;
+  const char* at = std::exchange(FNext, nullptr);
   if (index != FNextIndex || !at) {
     // The last chunk in which the row can start; one that holds only a jump starts where the next one does.
     chunk = std::ranges::upper_bound(FChunks, index, {}, &Chunk::firstRow) - FChunks.begin() - 1;
@@ -168,7 +169,6 @@ const char* RowStore::Find(std::size_t index) {
   }
   at = RowStart(chunk, at);
   FReadChunk = chunk;
-  FNext = nullptr;
   return at;
 }
 

@@ -1,4 +1,5 @@
 #include <malloc.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -306,6 +307,40 @@ TEST_F(SpillingCursor, ATemporaryFileThatAnEndedProcessLeftIsRemoved) {
   EXPECT_EQ(query.Row(1), RowOf(1)) << "back from the file";
   EXPECT_FALSE(fs::exists(PathOf("tmp/kestrune-rows-Ab3dEf")));
   EXPECT_TRUE(fs::exists(PathOf("tmp/kestrune-other")));
+}
+
+/// The temporary file that the cursors of this process keep their older rows in.
+int TemporaryFileIn(const std::string& folder) {
+  namespace fs = std::filesystem;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code unreadable;
+    if (fs::read_symlink(entry.path(), unreadable).string().starts_with(folder + "/"))
+      return std::stoi(entry.path().filename().string());
+  }
+  return -1;
+}
+
+TEST_F(SpillingCursor, RowsThatCannotComeBackFromTheTemporaryFileFailEveryFetchThatNeedsThem) {
+  namespace fs = std::filesystem;
+  fs::create_directory(PathOf("tmp"));
+  const ScopedVariable folder("TMPDIR", PathOf("tmp"));
+  Statement query(client, kQuery);
+  ASSERT_EQ(query.Open({}, esql::CursorOption::ReadOnly), 0);
+  ASSERT_EQ(query.Row(kRows), RowOf(kRows));
+  // An early row comes back from the file with those around it; then the file loses them all.
+  ASSERT_EQ(query.Row(30), RowOf(30));
+  const int file = TemporaryFileIn(PathOf("tmp"));
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(ftruncate(file, 0), 0);
+
+  int read = 30;
+  while (query.Next() == RowOf(read + 1)) ++read;
+  EXPECT_EQ(client.sqlca.sqlcode, Code::FileError) << client.GetMessage();
+  ASSERT_LT(read, 10'000) << "the rows of a later part of the file";
+  for (int again = 0; again < 3; ++again) {
+    EXPECT_EQ(query.Next(), Failed(Code::FileError)) << "a fetch again, " << again;
+  }
+  EXPECT_EQ(query.Row(kRows), RowOf(kRows)) << "the latest rows are in memory";
 }
 
 /// The bytes that this process has allocated and not yet freed.
