@@ -117,7 +117,9 @@ inline bool WritePackedAsItIs(const Tsqlvar& entry, const char*& at) {
   } else if (const std::size_t length = tag - packed::Tag::ShortText;
              type == Type::String && tag >= packed::Tag::ShortText && std::cmp_less(length, entry.sqllen) &&
              entry.sqldata) {
-    if (!CopyAscii(static_cast<char*>(entry.sqldata), {next, length})) return false;
+    // A short text is ASCII, as the result says by its tag, and so is the same in every code page.
+    char* const data = static_cast<char*>(entry.sqldata);
+    data[std::string_view(next, length).copy(data, length)] = '\0';
     next += length;
   } else {
     return false;
