@@ -213,8 +213,7 @@ void WriteRow(std::span<const Tsqlvar> entries, std::span<const Value> row, std:
 }
 
 const char* WritePackedRow(std::span<const Tsqlvar> entries, const char* row, std::size_t width,
-                           std::span<const Column> columns, Cutting cutting) {
-  std::string buffer;
+                           std::span<const Column> columns, Cutting cutting, std::string& buffer) {
   WriteColumns(columns, [&](std::size_t i) {
     if (!WritePackedAsItIs(entries[i], row))
       WriteEntry(entries[i], packed::Unpack(row), columns[i].type, cutting, buffer);
