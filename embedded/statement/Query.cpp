@@ -102,7 +102,8 @@ void Query::Run(const Execution& execution, Results& results) {
 
 inline void Query::Collect(const Execution& execution, bool atRow, ResultSet& set) {
   const Translation& translation = *FTranslation;
-  set.query = FTranslation;
+  // Mostly the set holds this translation from the last run, and a copy would only count its holders again.
+  if (set.query != FTranslation) set.query = FTranslation;
   set.keyed = execution.updatable && translation.base;
   const std::size_t width = translation.columns.size() + (set.keyed ? translation.keyColumns : 0);
   set.rows.Reset(width);
