@@ -15,6 +15,9 @@ namespace {
 /// Each attempt follows a change of the schema that another connection has just made.
 constexpr int kMostAttempts = 25;
 
+/// The run of a compiled program at which its steps are looked at.
+constexpr int kRunOfTheLook = 2;
+
 /// Where the translation did not know the columns, as for a pragma, SQLite's word is all there is.
 void CompleteColumns(Translation& translation, const SqliteStatement& statement) {
   std::vector<std::string> names = ColumnNames(statement);
@@ -96,8 +99,8 @@ void Query::CompileAnew(const Execution& execution) {
     throw Error(Code::Syntax, "Syntax error: a variable stands where none can");
   CompleteColumns(translation, statement);
   FBuffers.resize(translation.parameters.size());
-  FAtMostOneRow =
-      !translation.columns.empty() && GivesOneRowAtMost(execution.connection.GetDatabase(), statement);
+  FRuns = 0;
+  FAtMostOneRow = false;
   FTranslation = std::make_shared<Translation>(std::move(translation));
   FStatement = std::move(statement);
 }
@@ -159,6 +162,8 @@ inline void Query::Collect(const Execution& execution, bool atRow, ResultSet& se
   const std::size_t width = translation.columns.size() + (set.keyed ? translation.keyColumns : 0);
   set.rows.Reset(width);
   set.Stop();
+  if (FRuns < kRunOfTheLook && ++FRuns == kRunOfTheLook)
+    FAtMostOneRow = GivesOneRowAtMost(execution.connection.GetDatabase(), FStatement);
   // Inside a transaction, the rest would see the connection's later changes.
   const bool streamed =
       execution.streamed && !Writes() && !execution.connection.GetDatabase().InTransaction();

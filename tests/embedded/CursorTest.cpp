@@ -118,7 +118,7 @@ TEST_F(Cursor, GivesEveryRowOfAQueryByKeyAndOfOneThatOnlyLooksLikeIt) {
   for (const auto& [sql, keys, rows] : cases) {
     SCOPED_TRACE(sql);
     Statement query(client, sql);
-    // The second run is of the program that the first compiled.
+    // The runs after the first are of the program that it compiled, which the second looks at.
     for (const std::uint16_t options : {Option::ReadOnly, Option::Updatable, Option::ReadOnly}) {
       ASSERT_EQ(query.Open(keys, options), 0);
       EXPECT_EQ(client.GetCount(), std::ranges::count(std::string_view(rows), ';') + (*rows ? 1 : 0));
@@ -130,13 +130,17 @@ TEST_F(Cursor, GivesEveryRowOfAQueryByKeyAndOfOneThatOnlyLooksLikeIt) {
 // The next run of a query by key follows a table that another connection has made anew without its key.
 TEST_F(Cursor, AQueryByKeyGivesEveryRowOnceTheKeyIsGone) {
   Statement query(client, "select name from t where id = ?");
-  ASSERT_EQ(query.Open({2}, esql::CursorOption::ReadOnly), 0);
-  EXPECT_EQ(query.Rest(), "b");
+  for (int run = 0; run < 3; ++run) {
+    ASSERT_EQ(query.Open({2}, esql::CursorOption::ReadOnly), 0);
+    EXPECT_EQ(query.Rest(), "b");
+  }
   Meanwhile("drop table t");
   Meanwhile("create table t(id int, name varchar(5))");
   Meanwhile("insert into t values (2, 'b'), (2, 'd')");
-  ASSERT_EQ(query.Open({2}, esql::CursorOption::ReadOnly), 0);
-  EXPECT_EQ(query.Rest(), "b;d");
+  for (int run = 0; run < 3; ++run) {
+    ASSERT_EQ(query.Open({2}, esql::CursorOption::ReadOnly), 0);
+    EXPECT_EQ(query.Rest(), "b;d");
+  }
 }
 
 /// More rows than a cursor reads when it opens.
