@@ -155,7 +155,7 @@ class TAsaSQL : public TVeluneSQL {
     const TOutcome outcome{FClient->SqlCode(), FClient->SqlCount()};
     if (outcome.Code < 0) [[unlikely]]
       RaiseClientFailure();
-    Check(false);
+    FAsaSession->Check(false);
     return outcome;
   }
   void VerifySuccess();

@@ -15,21 +15,18 @@ Outcome Cursor::Open() {
 
 Outcome Cursor::Resume() { return Enter(FSetIndex + 1); }
 
-void Cursor::Close() {
-  // Each open closes first, and a cursor that is closed and empty has nothing to let go of.
-  if (!FOpen && FResults.GetCount() == 0) return;
+void Cursor::LetGo() {
   FOpen = false;
   FResults.Clear();
-  Enter(0);
+  FSetIndex = 0;
+  FSet = nullptr;
+  StartOver();
 }
 
 Outcome Cursor::Enter(std::size_t set) {
   FSetIndex = set;
   FSet = set < FResults.GetCount() ? &FResults[set] : nullptr;
-  FPosition = 0;
-  // Only a cursor that changes rows has any to forget.
-  if (!FChanged.empty() || FInserted) ForgetChanges();
-  FLongValue.reset();
+  StartOver();
   if (!FSet) return {Code::NoResultSet};
   // Mostly the row of the last open, which has the width already.
   if (FRow.size() != FSet->rows.GetWidth()) FRow.resize(FSet->rows.GetWidth());
