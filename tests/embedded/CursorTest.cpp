@@ -102,6 +102,7 @@ TEST_F(Cursor, GivesItsFirstRowsWholeWhateverTheFirstRowOfTheRunBeforeWas) {
 
 // A query that reads one row at most, as by its key, ends with that row; one that may give more reads on.
 TEST_F(Cursor, GivesEveryRowOfAQueryByKeyAndOfOneThatOnlyLooksLikeIt) {
+  Given({"create view twice as select id, name from t union all select id, name from t"});
   const struct {
     const char* sql;
     Hosts keys;
@@ -114,6 +115,13 @@ TEST_F(Cursor, GivesEveryRowOfAQueryByKeyAndOfOneThatOnlyLooksLikeIt) {
       {"select name from t where id >= ?", {2}, "b;c"},
       {"select n from t where id = ? group by n", {3}, "30"},
       {"select ?, 'x'", {5}, "5,x"},
+      // By the key of a table that a view, a with clause or a join gives more than once.
+      {"select name from twice where id = ?", {2}, "b;b"},
+      {"with c as (select id, name from t union all select id, name from t) select name from c where id = ?",
+       {2},
+       "b;b"},
+      {"select a.name from t a, t b where a.id = ? and b.id >= ?", {1, 2}, "a;a"},
+      {"select name from t where id >= ? limit ? offset ?", {1, 2, 1}, "b;c"},
   };
   namespace Option = esql::CursorOption;
   for (const auto& [sql, keys, rows] : cases) {
