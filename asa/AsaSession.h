@@ -106,7 +106,8 @@ class TAsaSession : public TVeluneSession {
 
   // Errors. When these raise, a handler's exception that the client still holds takes the error's place.
 
-  bool Check(bool raise) override;
+  /// Final, so that a statement's check after each call it makes goes straight here.
+  bool Check(bool raise) final;
   bool CheckPopError(bool raise) override;
 
   // For the statements.

@@ -155,7 +155,7 @@ class TAsaSQL : public TVeluneSQL {
     const TOutcome outcome{FClient->SqlCode(), FClient->SqlCount()};
     if (outcome.Code < 0) [[unlikely]]
       RaiseClientFailure();
-    Check(false);
+    FAsaSession->Check(false);
     return outcome;
   }
   void VerifySuccess();
@@ -229,8 +229,11 @@ class TAsaSQL : public TVeluneSQL {
   bool ConvertFetchedBuffers();
   void ShowNoRow();
 
-  // Field values that are not plain numbers; `ConvertFromField` takes an ASCII text first.
+  // Field values that are not plain numbers; `ConvertFromField` takes an ASCII text first, and leaves the
+  // rest to `ConvertOtherFromField`, so that the commonest text costs a short call.
   vcl::Variant ConvertFromField(vcl::ByteView bytes, TVeluneFieldTypes type, TVeluneBlobStream* blob);
+  [[gnu::noinline]] vcl::Variant ConvertOtherFromField(vcl::ByteView bytes, TVeluneFieldTypes type,
+                                                       TVeluneBlobStream* blob);
   void ConvertToField(vcl::ByteSpan bytes, TVeluneFieldTypes type, const vcl::Variant& value,
                       TVeluneBlobStream* blob);
 

@@ -72,6 +72,11 @@ vcl::Variant TAsaSQL::ConvertFromField(vcl::ByteView bytes, TVeluneFieldTypes ty
   // ASCII is the same in every code page, and is the commonest text.
   if (type == vtString)
     if (const std::string_view text = vcl::Utf8Of(vcl::UpToZero(bytes)); win::IsAscii(text)) return text;
+  return ConvertOtherFromField(bytes, type, blob);
+}
+
+vcl::Variant TAsaSQL::ConvertOtherFromField(vcl::ByteView bytes, TVeluneFieldTypes type,
+                                            TVeluneBlobStream* blob) {
   if (blob && (blob->GetIsDirty() || IsBlobTruncated(blob))) {
     if (!blob->Load()) return vcl::Null;
     bytes = blob->GetBlobBuf();

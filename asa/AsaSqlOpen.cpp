@@ -23,8 +23,9 @@ std::uint16_t OptionsOf(TAsaCursorType type) {
 }  // namespace
 
 bool TAsaSQL::InternalOpen(bool readOnly, vcl::TStrings& blobVars) {
-  // A copy, since a `BeforeOpen` handler that executes a statement empties the list.
-  const std::vector<std::string> variables = blobVars.GetLines();
+  // A copy, since a `BeforeOpen` handler that executes a statement empties the list. Most opens have none.
+  std::vector<std::string> variables;
+  if (!blobVars.GetLines().empty()) variables = blobVars.GetLines();
   UndoOnFailure(
       [&] {
         vcl::Fire(BeforeOpen, this);
@@ -80,7 +81,7 @@ TAsaSQL::TOutcome TAsaSQL::OpenClientCursor(bool readOnly, std::span<const std::
 }
 
 void TAsaSQL::InternalClose() {
-  if (GetOpened() && !FInBeforeClose) {
+  if (BeforeClose && GetOpened() && !FInBeforeClose) {
     const vcl::ScopedValue firing(FInBeforeClose, true);
     FireReleaseEvent(BeforeClose);
   }

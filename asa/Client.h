@@ -194,13 +194,20 @@ Result TAsaEntry<Result(esql::Tsqlca*, Args...)>::operator()(Args... args) const
 
 template <class Result, class... Args>
 void TAsaEntry<Result(esql::Tsqlca*, Args...)>::Quietly(Args... args) const noexcept {
+  const auto call = [&] {
+    try {
+      (*this)(args...);
+    } catch (...) {
+      FClient.ShowException();
+    }
+  };
+  // Mostly nothing is held and nothing runs uninterrupted, so there is nothing to set aside: each close and
+  // commit of a cursor comes this way.
+  if (!FClient.FHeld && !FClient.FUninterrupted) [[likely]]
+    return call();
   const vcl::ScopedValue earlier(FClient.FHeld, nullptr);
   const vcl::ScopedValue raising(FClient.FUninterrupted, false);
-  try {
-    (*this)(args...);
-  } catch (...) {
-    FClient.ShowException();
-  }
+  call();
 }
 
 }  // namespace kestrune

@@ -241,20 +241,6 @@ bool TVeluneSQL::InternalPrepareOpen(const win::AnsiString& sql) {
   return FIsPreparedOpen = true;
 }
 
-bool TVeluneSQL::InternalOpen(bool readOnly, vcl::TStrings&) {
-  FRowPos = -1;
-  FBOF = FEOF = false;
-  FReadOnly = readOnly;
-  return FOpened = true;
-}
-
-void TVeluneSQL::InternalClose() {
-  FFetchPos = FFetchedRows = FRowCount = 0;
-  FRowPos = -1;
-  FBOF = FEOF = true;
-  FOpened = false;
-}
-
 void TVeluneSQL::InternalUnprepareOpen() {
   InternalFreeOpenBuffer();
   FFieldDefs.Clear();

@@ -307,9 +307,20 @@ class TVeluneSQL : public vcl::TComponent {
   virtual bool InternalPrepareOpen(const win::AnsiString& sql);
   /// Binds `FVariablesQuery`, sets its `IsBound`, and lists in `blobVars` the variables sent as blobs.
   virtual bool InternalBindOpenVariables(vcl::TStrings& blobVars) = 0;
-  virtual bool InternalOpen(bool readOnly, vcl::TStrings& blobVars);
+  // These two in line, as every open and close of a database layer's cursor ends with them.
+  virtual bool InternalOpen(bool readOnly, vcl::TStrings& /*blobVars*/) {
+    FRowPos = -1;
+    FBOF = FEOF = false;
+    FReadOnly = readOnly;
+    return FOpened = true;
+  }
   /// Also called when nothing is open. While `IsUnpreparing`, it must not raise.
-  virtual void InternalClose();
+  virtual void InternalClose() {
+    FFetchPos = FFetchedRows = FRowCount = 0;
+    FRowPos = -1;
+    FBOF = FEOF = true;
+    FOpened = false;
+  }
   virtual void InternalUnprepareOpen();
 
   virtual bool InternalPrepareExecute(const win::AnsiString& sql);

@@ -1,6 +1,7 @@
 #include "embedded/cursor/Cursor.h"
 
 #include <algorithm>
+#include <string>
 
 #include "embedded/connection/Workspace.h"
 #include "embedded/values/HostValues.h"
@@ -14,21 +15,18 @@ Outcome Cursor::Open() {
 
 Outcome Cursor::Resume() { return Enter(FSetIndex + 1); }
 
-void Cursor::Close() {
-  // Each open closes first, and a cursor that is closed and empty has nothing to let go of.
-  if (!FOpen && FResults.GetCount() == 0) return;
+void Cursor::LetGo() {
   FOpen = false;
   FResults.Clear();
-  Enter(0);
+  FSetIndex = 0;
+  FSet = nullptr;
+  StartOver();
 }
 
 Outcome Cursor::Enter(std::size_t set) {
   FSetIndex = set;
   FSet = set < FResults.GetCount() ? &FResults[set] : nullptr;
-  FPosition = 0;
-  // Only a cursor that changes rows has any to forget.
-  if (!FChanged.empty() || FInserted) ForgetChanges();
-  FLongValue.reset();
+  StartOver();
   if (!FSet) return {Code::NoResultSet};
   // Mostly the row of the last open, which has the width already.
   if (FRow.size() != FSet->rows.GetWidth()) FRow.resize(FSet->rows.GetWidth());
@@ -63,18 +61,25 @@ Outcome Cursor::Fetch(esql::FetchOp op, std::int32_t offset, esql::Tsqlda* descr
   const bool again = FSet->keyed && (lock || (stays && descriptor));
   const bool found = HasRow(first) && (!again || ReadAgain(first));
   const std::int64_t count = descriptor ? std::min<std::int64_t>(rows, end - first) : 1;
-  // A row that has not changed goes from the store to the block without becoming `FRow`.
-  const auto write = [&](std::int64_t number, std::span<const esql::Tsqlvar> block) {
-    if (FChanged.contains(number)) {
+  // A row that has not changed goes from the store to the block without becoming `FRow`. What is the same for
+  // every row of the block is found once.
+  RowStore& store = FSet->rows;
+  const std::size_t width = store.GetWidth();
+  const bool anyChanged = !FChanged.empty();
+  std::string buffer;
+  const esql::Tsqlvar* block = entries.data();
+  for (std::int64_t number = first; found && descriptor && number < first + count; ++number) {
+    const std::span<const esql::Tsqlvar> rowEntries(block, columns.size());
+    block += columns.size();
+    if (anyChanged && FChanged.contains(number)) {
       Load(number);
-      return WriteRow(block, FRow, columns, Cutting::LongValues);
+      WriteRow(rowEntries, FRow, columns, Cutting::LongValues);
+      continue;
     }
-    FSet->rows.ReadPacked(number - 1, [&](const char* row) {
-      return WritePackedRow(block, row, FSet->rows.GetWidth(), columns, Cutting::LongValues);
+    store.ReadPacked(number - 1, [&](const char* row) {
+      return WritePackedRow(rowEntries, row, width, columns, Cutting::LongValues, buffer);
     });
-  };
-  for (std::int64_t i = 0; found && descriptor && i < count; ++i)
-    write(first + i, entries.subspan(i * columns.size()));
+  }
   FInserted.reset();
   FPosition = found ? first + count - 1 : std::clamp<std::int64_t>(first, 0, end);
   return found ? Outcome{Code::Ok, static_cast<std::int32_t>(count)} : Outcome{Code::NoRow};

@@ -21,7 +21,10 @@ class Cursor {
   Results& GetResults() { return FResults; }
   Outcome Open();
   Outcome Resume();
-  void Close();
+  void Close() {
+    // Each open closes first, and a cursor that is closed and empty has nothing to let go of.
+    if (FOpen || FResults.GetCount() != 0) LetGo();
+  }
   bool IsOpen() const { return FOpen; }
   /// Reads the rest of the present result set, unless its reading has failed.
   void Finish() {
@@ -64,7 +67,16 @@ class Cursor {
   };
 
   Outcome Enter(std::size_t set);
-  void ForgetChanges();
+  void LetGo();
+  /// Before the first row of the present result set, if any, with nothing of the last one kept.
+  void StartOver() {
+    FPosition = 0;
+    // Only a cursor that changes rows has any to forget.
+    if (!FChanged.empty() || FInserted) ForgetChanges();
+    FLongValue.reset();
+  }
+  // Kept out of the opens and closes of a cursor that changes nothing, which it would slow down.
+  [[gnu::noinline]] void ForgetChanges();
   std::int64_t GetCount() const { return static_cast<std::int64_t>(FSet->rows.GetCount()); }
   bool HasRow(std::int64_t number) const;
   void Load(std::int64_t number);

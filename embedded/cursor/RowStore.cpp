@@ -55,7 +55,7 @@ void RowStore::Reset(std::size_t width) {
   FChunks[0].offset = -1;
   FChunks[0].marks.clear();
   FFree = FRowStart = FChunks[0].memory.get();
-  FRoom = kFirstChunk;
+  FEnd = FFree + kFirstChunk;
   FWidth = width;
   FColumn = FCount = FNextIndex = 0;
   // The first row starts where the first chunk does, so that reading it needs no search, as the next row of
@@ -68,12 +68,10 @@ void RowStore::Add(const Value& value) {
   if (FColumn == 0) FRowStart = FFree;
   // With a byte to spare for a jump at the start of the next row.
   const std::size_t room = kHead + value.data.size() + 1;
-  if (FRoom < room) AddChunk(room);
+  if (std::cmp_less(FEnd - FFree, room)) AddChunk(room);
   // A row is marked when it is whole, in the chunk that it has ended up in.
   if (FColumn + 1 == FWidth) MarkRow();
-  char* const end = Pack(FFree, value);
-  FRoom -= end - FFree;
-  FFree = end;
+  FFree = Pack(FFree, value);
   if (++FColumn == FWidth) {
     FColumn = 0;
     ++FCount;
@@ -99,7 +97,7 @@ void RowStore::AddChunk(std::size_t room) {
   FChunks.push_back(std::move(next));
   FRowStart = start;
   FFree = start + partial;
-  FRoom = size - partial;
+  FEnd = start + size;
 }
 
 void RowStore::SpillOldChunks(std::size_t leaving) {

@@ -97,8 +97,8 @@ class RowStore {
   std::size_t FLoadedChunk = SIZE_MAX;
 
   char* FFree = nullptr;
-  std::size_t FRoom = 0;
-  char* FRowStart = nullptr;  ///< Of the row being added. A row never spans two chunks.
+  const char* FEnd = nullptr;  ///< Of the chunk that `FFree` is in.
+  char* FRowStart = nullptr;   ///< Of the row being added. A row never spans two chunks.
   std::size_t FWidth = 0;
   std::size_t FColumn = 0;  ///< Of the next value to be added.
   std::size_t FCount = 0;
@@ -119,18 +119,22 @@ template <class ValueOf>
 void RowStore::AddRow(ValueOf valueOf) {
   FRowStart = FFree;
   try {
+    // Where the next value goes stays at hand while the values come, and is stored only for a new chunk.
+    char* free = FFree;
     for (std::size_t i = 0; i < FWidth; ++i) {
       const Value value = valueOf(i);
       // With a byte to spare for a jump at the start of the next row.
-      if (const std::size_t room = packed::kHead + value.data.size() + 1; FRoom < room) AddChunk(room);
-      char* const end = packed::Pack(FFree, value);
-      FRoom -= end - FFree;
-      FFree = end;
+      if (const std::size_t room = packed::kHead + value.data.size() + 1; std::cmp_less(FEnd - free, room)) {
+        FFree = free;
+        AddChunk(room);
+        free = FFree;
+      }
+      free = packed::Pack(free, value);
     }
+    FFree = free;
     // A row is marked once it is whole, in the chunk that it has ended up in.
     MarkRow();
   } catch (...) {
-    FRoom += FFree - FRowStart;
     FFree = FRowStart;
     throw;
   }

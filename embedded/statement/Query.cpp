@@ -1,5 +1,9 @@
 #include "embedded/statement/Query.h"
 
+#include <algorithm>
+#include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "embedded/values/Convert.h"
@@ -10,6 +14,9 @@ namespace {
 
 /// Each attempt follows a change of the schema that another connection has just made.
 constexpr int kMostAttempts = 25;
+
+/// The run of a compiled program at which its steps are looked at.
+constexpr int kRunOfTheLook = 2;
 
 /// Where the translation did not know the columns, as for a pragma, SQLite's word is all there is.
 void CompleteColumns(Translation& translation, const SqliteStatement& statement) {
@@ -23,6 +30,51 @@ void CompleteColumns(Translation& translation, const SqliteStatement& statement)
     }
   }
   if (translation.base) translation.base->rowNames = std::move(names);
+}
+
+/// Whether a read's program gives a row at most, as one that reads a table's row by its key does: it runs
+/// straight through, every jump going forward, and has one place where it gives a row. Only steps known to
+/// take no turn back count; any other, as of a loop, a subroutine or a virtual table, is taken to give more.
+bool GivesOneRowAtMost(SqliteDatabase& database, const SqliteStatement& statement) {
+  // Those that jump go to the address in their second operand; for the others it is no address.
+  static constexpr std::string_view kJumpingForward[] = {
+      "SeekRowid", "NotExists", "MustBeInt", "IsNull", "NotNull", "If", "IfNot",
+      "Eq",        "Ne",        "Lt",        "Le",     "Gt",      "Ge", "Once"};
+  static constexpr std::string_view kStraight[] = {
+      "OpenRead",  "Variable", "Rowid",    "Column", "RealAffinity", "ResultRow", "Halt",     "Transaction",
+      "TableLock", "Integer",  "Int64",    "Real",   "String8",      "Null",      "Copy",     "SCopy",
+      "Affinity",  "Noop",     "Function", "Concat", "Add",          "Subtract",  "Multiply", "Cast"};
+  const auto isAny = [](std::string_view opcode, std::span<const std::string_view> names) {
+    return std::ranges::find(names, opcode) != names.end();
+  };
+  constexpr int kOpcode = 1;
+  constexpr int kTarget = 3;
+
+  if (!sqlite3_stmt_readonly(statement.Get())) return false;
+  try {
+    SqliteStatement program = database.Prepare(std::string("explain ") + sqlite3_sql(statement.Get()));
+    // It begins by jumping to where it takes its locks, which ends it by going back to its second step.
+    if (!program.Step() || program.GetText(kOpcode) != "Init") return false;
+    const std::int64_t locks = program.GetInteger(kTarget);
+    int rows = 0;
+    bool halted = false;
+    for (std::int64_t address = 1; program.Step(); ++address) {
+      const std::string_view opcode = program.GetText(kOpcode);
+      const std::int64_t target = program.GetInteger(kTarget);
+      // What comes before the locks must end there, and jump no further.
+      if (address == locks && !halted) return false;
+      if (address >= locks && opcode == "Goto" && target == 1) return rows <= 1 && !program.Step();
+      const bool toError = opcode == "MustBeInt" && target == 0;
+      if (isAny(opcode, kJumpingForward) && !toError &&
+          (target <= address || target >= locks || address >= locks))
+        return false;
+      if (!isAny(opcode, kJumpingForward) && !isAny(opcode, kStraight)) return false;
+      halted = opcode == "Halt";
+      rows += opcode == "ResultRow" ? 1 : 0;
+    }
+  } catch (const Error&) {
+  }
+  return false;
 }
 
 }  // namespace
@@ -47,6 +99,8 @@ void Query::CompileAnew(const Execution& execution) {
     throw Error(Code::Syntax, "Syntax error: a variable stands where none can");
   CompleteColumns(translation, statement);
   FBuffers.resize(translation.parameters.size());
+  FRuns = 0;
+  FAtMostOneRow = false;
   FTranslation = std::make_shared<Translation>(std::move(translation));
   FStatement = std::move(statement);
 }
@@ -102,16 +156,18 @@ void Query::Run(const Execution& execution, Results& results) {
 
 inline void Query::Collect(const Execution& execution, bool atRow, ResultSet& set) {
   const Translation& translation = *FTranslation;
-  set.query = FTranslation;
+  // Mostly the set holds this translation from the last run, and a copy would only count its holders again.
+  if (set.query != FTranslation) set.query = FTranslation;
   set.keyed = execution.updatable && translation.base;
   const std::size_t width = translation.columns.size() + (set.keyed ? translation.keyColumns : 0);
   set.rows.Reset(width);
   set.Stop();
+  if (FRuns < kRunOfTheLook && ++FRuns == kRunOfTheLook)
+    FAtMostOneRow = GivesOneRowAtMost(execution.connection.GetDatabase(), FStatement);
   // Inside a transaction, the rest would see the connection's later changes.
   const bool streamed =
       execution.streamed && !Writes() && !execution.connection.GetDatabase().InTransaction();
-  for (std::int64_t count = 0; atRow && (!streamed || count < kRowsAtATime);
-       ++count, atRow = FStatement.Step())
+  for (std::int64_t count = 0; atRow && (!streamed || count < kRowsAtATime); ++count, atRow = StepOn())
     set.AddRowOf(FStatement);
 
   set.rowParameters.clear();
@@ -119,6 +175,14 @@ inline void Query::Collect(const Execution& execution, bool atRow, ResultSet& se
     set.rowParameters.emplace_back(ParameterValue(execution, i));
   // The query is compiled again for its next run.
   if (atRow) set.reading = std::move(FStatement);
+}
+
+/// After a row. A program that gives one row at most is ended by a reset, as the step to its end would end
+/// it, for less: that step is a good part of the cost of a query by key.
+inline bool Query::StepOn() {
+  if (!FAtMostOneRow) return FStatement.Step();
+  FStatement.Reset();
+  return false;
 }
 
 Expression::Expression(TokenReader& reader, std::string_view ends)

@@ -28,12 +28,19 @@ class Query {
   void Bind(const Execution& execution, std::size_t parameter, bool copied);
   bool Start(const Execution& execution);
   void Collect(const Execution& execution, bool atRow, ResultSet& set);
+  bool StepOn();
 
   TokenSpan FTokens;
   Form FForm;
   std::shared_ptr<const Translation> FTranslation;
   SqliteStatement FStatement;
   int FSchemaVersion = 0;
+  /// Runs of the compiled program, up to the one at which it is looked at: a program that runs again is worth
+  /// the look, and most that run once are not.
+  int FRuns = 0;
+  /// Whether the program only reads and runs straight through to a row at most, as far as the look has found,
+  /// so that its one row ends its run: a step more would only find that none follows.
+  bool FAtMostOneRow = false;
   std::vector<std::string> FBuffers;  ///< One for each parameter.
 };
 

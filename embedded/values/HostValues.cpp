@@ -108,19 +108,34 @@ inline bool WritePackedAsItIs(const Tsqlvar& entry, const char*& at) {
   const auto tag = static_cast<std::uint8_t>(*at);
   const char* next = at + 1;
   const int type = TypeOf(entry);
-  if (type == Type::Int && tag == packed::Tag::Int16) {
-    Store(entry, std::int32_t{packed::Take<std::int16_t>(next)});
-  } else if (type == Type::Int && tag == packed::Tag::Int32) {
-    Store(entry, packed::Take<std::int32_t>(next));
-  } else if (type == Type::Double && tag == packed::Tag::Real) {
-    Store(entry, packed::Take<double>(next));
-  } else if (const std::size_t length = tag - packed::Tag::ShortText;
-             type == Type::String && tag >= packed::Tag::ShortText && std::cmp_less(length, entry.sqllen) &&
-             entry.sqldata) {
-    if (!CopyAscii(static_cast<char*>(entry.sqldata), {next, length})) return false;
-    next += length;
-  } else {
-    return false;
+  // By the tag first, which tells most kinds apart at one look.
+  switch (tag) {
+    case packed::Tag::Int16:
+      if (type != Type::Int) return false;
+      Store(entry, std::int32_t{packed::Take<std::int16_t>(next)});
+      break;
+    case packed::Tag::Int32:
+      if (type != Type::Int) return false;
+      Store(entry, packed::Take<std::int32_t>(next));
+      break;
+    case packed::Tag::Real:
+      if (type != Type::Double) return false;
+      Store(entry, packed::Take<double>(next));
+      break;
+    case packed::Tag::Null:
+    case packed::Tag::Int64:
+    case packed::Tag::Text:
+    case packed::Tag::Bytes:
+    case packed::Tag::Jump: return false;
+    default: {
+      static_assert(packed::Tag::ShortText == packed::Tag::Jump + 1, "Every other tag is a short text");
+      const std::size_t length = tag - packed::Tag::ShortText;
+      if (type != Type::String || !std::cmp_less(length, entry.sqllen) || !entry.sqldata) return false;
+      // A short text is ASCII, as the result says by its tag, and so is the same in every code page.
+      char* const data = static_cast<char*>(entry.sqldata);
+      data[std::string_view(next, length).copy(data, length)] = '\0';
+      next += length;
+    }
   }
   at = next;
   entry.SetIndicator(0);
@@ -211,8 +226,7 @@ void WriteRow(std::span<const Tsqlvar> entries, std::span<const Value> row, std:
 }
 
 const char* WritePackedRow(std::span<const Tsqlvar> entries, const char* row, std::size_t width,
-                           std::span<const Column> columns, Cutting cutting) {
-  std::string buffer;
+                           std::span<const Column> columns, Cutting cutting, std::string& buffer) {
   WriteColumns(columns, [&](std::size_t i) {
     if (!WritePackedAsItIs(entries[i], row))
       WriteEntry(entries[i], packed::Unpack(row), columns[i].type, cutting, buffer);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <span>
+#include <string>
 #include <utility>
 
 #include "embedded/values/DataType.h"
@@ -72,9 +73,9 @@ void WriteRow(std::span<const esql::Tsqlvar> entries, std::span<const Value> row
               std::span<const Column> columns, Cutting cutting);
 
 /// As `WriteRow`, from a row as a result keeps it: `width` packed values, of which the first are those of
-/// `columns`. Gives the end of the row.
+/// `columns`. Gives the end of the row. `buffer` is for a value that is converted, and may be used again.
 const char* WritePackedRow(std::span<const esql::Tsqlvar> entries, const char* row, std::size_t width,
-                           std::span<const Column> columns, Cutting cutting);
+                           std::span<const Column> columns, Cutting cutting, std::string& buffer);
 
 /// The bytes of a value, in the encoding of its column when that holds text.
 std::string_view BytesOf(const Value& value, const DataType& type, std::string& buffer);

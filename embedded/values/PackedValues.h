@@ -21,10 +21,10 @@ enum : std::uint8_t {
   Int32,
   Int64,
   Real,
-  Text,       ///< A 32-bit length, then the text.
+  Text,       ///< A 32-bit length, then the text: one that is long, or not all ASCII.
   Bytes,      ///< The same.
   Jump,       ///< The rows go on at the start of the next chunk.
-  ShortText,  ///< This and all above it: a text whose length is the difference.
+  ShortText,  ///< This and all above it: an ASCII text whose length is the difference.
 };
 }
 
@@ -46,8 +46,38 @@ T Take(const char*& at) {
   return value;
 }
 
-/// Writes `value` at `at`, which has room for `kHead` bytes and its data, and gives the end.
-inline char* Pack(char* at, const Value& value) {
+/// Copies `text` to `to` and tells whether it is ASCII, in the one pass: a word at a time, the last word
+/// overlapping the one before it, as `win::IsAscii` looks.
+inline bool CopyTellingAscii(char* to, std::string_view text) {
+  std::uint64_t bits = 0;
+  const auto move = [&](auto word, std::size_t at) {
+    std::memcpy(&word, text.data() + at, sizeof word);
+    std::memcpy(to + at, &word, sizeof word);
+    bits |= word;
+  };
+  if (const std::size_t size = text.size(); size >= 8) {
+    for (std::size_t at = 0; at < size - 8; at += 8) move(std::uint64_t{}, at);
+    move(std::uint64_t{}, size - 8);
+  } else if (size >= 4) {
+    move(std::uint32_t{}, 0);
+    move(std::uint32_t{}, size - 4);
+  } else {
+    for (std::size_t at = 0; at < size; ++at) move(std::uint8_t{}, at);
+  }
+  return (bits & 0x8080808080808080) == 0;
+}
+
+/// For `Pack`, of a text copied after a one-byte head that turned out not to be ASCII: moves it along to make
+/// room for its length, and gives the end. Out of the way, as it is seldom needed.
+[[gnu::cold]] inline char* LengthenTextHead(char* at, std::size_t size) {
+  std::memmove(at + 1 + sizeof(std::uint32_t), at + 1, size);
+  return Put<std::uint32_t>(at, Tag::Text, size) + size;
+}
+
+/// Writes `value` at `at`, which has room for `kHead` bytes and its data, and gives the end. A short text is
+/// checked for ASCII as it is copied, so that whoever writes it out again knows without a look of its own.
+/// In line, as it is the body of each row's loop.
+[[gnu::always_inline]] inline char* Pack(char* at, const Value& value) {
   switch (value.kind) {
     case Value::Kind::Null: *at = Tag::Null; return at + 1;
     case Value::Kind::Integer:
@@ -56,10 +86,14 @@ inline char* Pack(char* at, const Value& value) {
       return Put(at, Tag::Int64, value.integer);
     case Value::Kind::Real: return Put(at, Tag::Real, value.real);
     default:
-      if (value.IsText() && value.data.size() <= kLongestShortText)
-        *at++ = static_cast<char>(Tag::ShortText + value.data.size());
-      else
-        at = Put<std::uint32_t>(at, value.IsText() ? Tag::Text : Tag::Bytes, value.data.size());
+      if (const std::size_t size = value.data.size(); value.IsText() && size <= kLongestShortText) {
+        if (CopyTellingAscii(at + 1, value.data)) {
+          *at = static_cast<char>(Tag::ShortText + size);
+          return at + 1 + size;
+        }
+        return LengthenTextHead(at, size);
+      }
+      at = Put<std::uint32_t>(at, value.IsText() ? Tag::Text : Tag::Bytes, value.data.size());
       return at + value.data.copy(at, value.data.size());
   }
 }

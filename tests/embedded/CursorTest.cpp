@@ -100,6 +100,58 @@ TEST_F(Cursor, GivesItsFirstRowsWholeWhateverTheFirstRowOfTheRunBeforeWas) {
   }
 }
 
+// A query that reads one row at most, as by its key, ends with that row; one that may give more reads on.
+TEST_F(Cursor, GivesEveryRowOfAQueryByKeyAndOfOneThatOnlyLooksLikeIt) {
+  Given({"create view twice as select id, name from t union all select id, name from t"});
+  const struct {
+    const char* sql;
+    Hosts keys;
+    const char* rows;
+  } cases[] = {
+      {"select id, name from t where id = ?", {2}, "2,b"},
+      {"select id, name from t where id = ?", {7}, ""},
+      {"select name from t where id = ? union all select name from t where id = ?", {1, 3}, "a;c"},
+      {"select name from t where id = ? or id = ?", {1, 3}, "a;c"},
+      {"select name from t where id >= ?", {2}, "b;c"},
+      {"select n from t where id = ? group by n", {3}, "30"},
+      {"select ?, 'x'", {5}, "5,x"},
+      // By the key of a table that a view, a with clause or a join gives more than once.
+      {"select name from twice where id = ?", {2}, "b;b"},
+      {"with c as (select id, name from t union all select id, name from t) select name from c where id = ?",
+       {2},
+       "b;b"},
+      {"select a.name from t a, t b where a.id = ? and b.id >= ?", {1, 2}, "a;a"},
+      {"select name from t where id >= ? limit ? offset ?", {1, 2, 1}, "b;c"},
+  };
+  namespace Option = esql::CursorOption;
+  for (const auto& [sql, keys, rows] : cases) {
+    SCOPED_TRACE(sql);
+    Statement query(client, sql);
+    // The runs after the first are of the program that it compiled, which the second looks at.
+    for (const std::uint16_t options : {Option::ReadOnly, Option::Updatable, Option::ReadOnly}) {
+      ASSERT_EQ(query.Open(keys, options), 0);
+      EXPECT_EQ(client.GetCount(), std::ranges::count(std::string_view(rows), ';') + (*rows ? 1 : 0));
+      EXPECT_EQ(query.Rest(), rows);
+    }
+  }
+}
+
+// The next run of a query by key follows a table that another connection has made anew without its key.
+TEST_F(Cursor, AQueryByKeyGivesEveryRowOnceTheKeyIsGone) {
+  Statement query(client, "select name from t where id = ?");
+  for (int run = 0; run < 3; ++run) {
+    ASSERT_EQ(query.Open({2}, esql::CursorOption::ReadOnly), 0);
+    EXPECT_EQ(query.Rest(), "b");
+  }
+  Meanwhile("drop table t");
+  Meanwhile("create table t(id int, name varchar(5))");
+  Meanwhile("insert into t values (2, 'b'), (2, 'd')");
+  for (int run = 0; run < 3; ++run) {
+    ASSERT_EQ(query.Open({2}, esql::CursorOption::ReadOnly), 0);
+    EXPECT_EQ(query.Rest(), "b;d");
+  }
+}
+
 /// More rows than a cursor reads when it opens.
 class LongCursor : public Cursor {
  protected:
