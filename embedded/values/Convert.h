@@ -37,7 +37,7 @@ inline bool HasStoredForm(const Value& value, const DataType& type) {
     case Value::Kind::Real: return info.family == Family::Real && type.domain != Domain::Decimal;
     case Value::Kind::Text:
       return type.IsText() && (type.length == 0 || std::ssize(value.data) <= type.length) &&
-             win::IsAscii(value.data);
+             (value.ascii || win::IsAscii(value.data));
     default: return value.IsNull();
   }
 }
