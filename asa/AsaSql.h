@@ -128,6 +128,7 @@ class TAsaSQL : public TVeluneSQL {
   vcl::Variant GetFieldData(vcl::ByteView bytes, TVeluneFieldTypes type, TVeluneBlobStream* blob) override;
   void PutFieldData(vcl::ByteSpan bytes, TVeluneFieldTypes type, const vcl::Variant& value,
                     TVeluneBlobStream* blob) override;
+  void PutPlainFieldData(vcl::ByteSpan bytes, TVeluneFieldTypes type, const vcl::Variant& value) override;
 
  private:
   friend class TAsaBlobStream;
