@@ -48,6 +48,7 @@ void Query::CompileAnew(const Execution& execution) {
   CompleteColumns(translation, statement);
   FBuffers.resize(translation.parameters.size());
   FTranslation = std::make_shared<Translation>(std::move(translation));
+  FWrites = sqlite3_stmt_readonly(statement.Get()) == 0;
   FStatement = std::move(statement);
 }
 

@@ -15,8 +15,8 @@ class Query {
   const Translation& GetTranslation(const Execution& execution) {
     return FStatement ? *FTranslation : Compile(execution);
   }
-  /// Of a compiled statement: whether it changes the file.
-  bool Writes() const { return sqlite3_stmt_readonly(FStatement.Get()) == 0; }
+  /// Of a compiled statement: whether it changes the file. Kept from the compiling, as each run asks.
+  bool Writes() const { return FWrites; }
 
   /// Adds a result set if the statement has columns. It runs to the end, unless the execution is `streamed`
   /// and the statement only reads: then the set may take the statement along, still running.
@@ -34,6 +34,7 @@ class Query {
   std::shared_ptr<const Translation> FTranslation;
   SqliteStatement FStatement;
   int FSchemaVersion = 0;
+  bool FWrites = false;
   std::vector<std::string> FBuffers;  ///< One for each parameter.
 };
 
