@@ -203,8 +203,12 @@ class TAsaSQL : public TVeluneSQL {
   std::optional<TAsaResult> CloseCursor();
   void ReportReleaseFailure(const TAsaResult& result);
   void RequireWholeOutputs();
-  bool AutoCommits() const;
-  void InternalAutoCommit();
+  // In line, as every execution asks, and most run inside a transaction.
+  bool AutoCommits() const { return FAsaSession->GetAutoCommit() && !FAsaSession->GetInTransaction(); }
+  void InternalAutoCommit() {
+    if (AutoCommits()) CommitChange();
+  }
+  void CommitChange();
   void RollBackFailedCommit();
 
   // Moving.
