@@ -1,6 +1,7 @@
 #pragma once
 
 #include "embedded/statement/Statement.h"
+#include "embedded/values/Convert.h"
 
 namespace embedded {
 
@@ -36,6 +37,12 @@ class Query {
   int FSchemaVersion = 0;
   bool FWrites = false;
   std::vector<std::string> FBuffers;  ///< One for each parameter.
+  /// A parameter that a host value fills and that stores it, and what it takes as it is.
+  struct StoredInput {
+    std::size_t hostVariable;
+    StoredForm form;
+  };
+  std::vector<std::optional<StoredInput>> FStoredInputs;  ///< One for each parameter.
 };
 
 /// An expression outside a query.
