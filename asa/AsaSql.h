@@ -128,7 +128,7 @@ class TAsaSQL : public TVeluneSQL {
   vcl::Variant GetFieldData(vcl::ByteView bytes, TVeluneFieldTypes type, TVeluneBlobStream* blob) override;
   void PutFieldData(vcl::ByteSpan bytes, TVeluneFieldTypes type, const vcl::Variant& value,
                     TVeluneBlobStream* blob) override;
-  void PutPlainFieldData(vcl::ByteSpan bytes, TVeluneFieldTypes type, const vcl::Variant& value) override;
+  void PutPlainValues(TValues values, TVeluneVariableDefs& variables) override;
 
  private:
   friend class TAsaBlobStream;
@@ -238,6 +238,8 @@ class TAsaSQL : public TVeluneSQL {
   vcl::Variant ConvertFromField(vcl::ByteView bytes, TVeluneFieldTypes type, TVeluneBlobStream* blob);
   void ConvertToField(vcl::ByteSpan bytes, TVeluneFieldTypes type, const vcl::Variant& value,
                       TVeluneBlobStream* blob);
+  /// Writes a value that plainly fits, as `PutPlainValues` has it.
+  void PutPlainFieldData(vcl::ByteSpan bytes, TVeluneFieldTypes type, const vcl::Variant& value);
 
   // Positioned changes.
   void RequireUpdatable();

@@ -100,11 +100,18 @@ void TAsaSQL::PutFieldData(vcl::ByteSpan bytes, TVeluneFieldTypes type, const vc
   const auto* text = value.GetIf<std::string>();
   if (type == vtInteger || type == vtFloat ||
       (type == vtString && text && text->size() < bytes.size() && win::IsAsciiWithoutZero(*text)))
-    return TAsaSQL::PutPlainFieldData(bytes, type, value);
+    return PutPlainFieldData(bytes, type, value);
   ConvertToField(bytes, type, value, blob);
 }
 
-void TAsaSQL::PutPlainFieldData(vcl::ByteSpan bytes, TVeluneFieldTypes type, const vcl::Variant& value) {
+void TAsaSQL::PutPlainValues(TValues values, TVeluneVariableDefs& variables) {
+  const vcl::ByteSpan buffer = variables.GetBuffer();
+  for (auto value = values.begin(); const TVeluneFieldDef& def : variables)
+    PutPlainFieldData(def.In(buffer), def.GetDataType(), *value++);
+}
+
+inline void TAsaSQL::PutPlainFieldData(vcl::ByteSpan bytes, TVeluneFieldTypes type,
+                                       const vcl::Variant& value) {
   switch (type) {
     case vtInteger:
       if (const auto* whole = value.GetIf<std::int32_t>()) return vcl::Store(bytes, *whole);

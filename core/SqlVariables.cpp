@@ -80,12 +80,8 @@ bool TVeluneSQL::InternalNeedNewVariables(TValues values, const TVeluneVariableD
 void TVeluneSQL::InternalSetVariables(TValues values, TVeluneVariableDefs& variables) {
   // Most runs give values of the kinds that the run before gave. Checked once against their definitions, they
   // go into the buffer without a second look.
-  if (!values.empty() && std::ranges::equal(values, variables, PlainlyFits)) {
-    const vcl::ByteSpan buffer = variables.GetBuffer();
-    for (auto value = values.begin(); const TVeluneFieldDef& def : variables)
-      PutPlainFieldData(def.In(buffer), def.GetDataType(), *value++);
-    return;
-  }
+  if (!values.empty() && std::ranges::equal(values, variables, PlainlyFits))
+    return PutPlainValues(values, variables);
   if (InternalNeedNewVariables(values, variables)) {
     variables.Clear();
     try {
@@ -101,6 +97,10 @@ void TVeluneSQL::InternalSetVariables(TValues values, TVeluneVariableDefs& varia
       throw;
     }
   }
+  PutValues(values, variables);
+}
+
+void TVeluneSQL::PutValues(TValues values, TVeluneVariableDefs& variables) {
   const vcl::ByteSpan buffer = variables.GetBuffer();
   for (auto value = values.begin(); const TVeluneFieldDef& def : variables)
     PutFieldData(def.In(buffer), def.GetDataType(), *value++, nullptr);
