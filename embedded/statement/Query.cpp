@@ -47,7 +47,15 @@ void Query::CompileAnew(const Execution& execution) {
     throw Error(Code::Syntax, "Syntax error: a variable stands where none can");
   CompleteColumns(translation, statement);
   FBuffers.resize(translation.parameters.size());
+  FStoredInputs.clear();
+  for (const Parameter& use : translation.parameters) {
+    if (use.stored && use.variable.empty())
+      FStoredInputs.push_back(StoredInput{use.hostVariable, StoredForm(use.partner.type)});
+    else
+      FStoredInputs.emplace_back();
+  }
   FTranslation = std::make_shared<Translation>(std::move(translation));
+  FWrites = sqlite3_stmt_readonly(statement.Get()) == 0;
   FStatement = std::move(statement);
 }
 
@@ -61,11 +69,10 @@ inline Value Query::ParameterValue(const Execution& execution, std::size_t param
 
 /// A statement that goes on running after the call needs copies of the values, which live only as long as it.
 inline void Query::Bind(const Execution& execution, std::size_t parameter, bool copied) {
-  const Parameter& use = FTranslation->parameters[parameter];
-  const bool asItIs = use.stored && use.variable.empty() &&
-                      HasStoredForm(execution.inputs[use.hostVariable], use.partner.type);
+  const std::optional<StoredInput>& stored = FStoredInputs[parameter];
+  const Value* const input = stored ? &execution.inputs[stored->hostVariable] : nullptr;
   BindValue(FStatement, static_cast<int>(parameter + 1),
-            asItIs ? execution.inputs[use.hostVariable] : ParameterValue(execution, parameter), copied);
+            input && stored->form.Holds(*input) ? *input : ParameterValue(execution, parameter), copied);
 }
 
 /// Takes the first step, which is the one that finds the schema changed.
