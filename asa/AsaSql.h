@@ -128,6 +128,7 @@ class TAsaSQL : public TVeluneSQL {
   vcl::Variant GetFieldData(vcl::ByteView bytes, TVeluneFieldTypes type, TVeluneBlobStream* blob) override;
   void PutFieldData(vcl::ByteSpan bytes, TVeluneFieldTypes type, const vcl::Variant& value,
                     TVeluneBlobStream* blob) override;
+  void PutPlainValues(TValues values, TVeluneVariableDefs& variables) override;
 
  private:
   friend class TAsaBlobStream;
@@ -202,8 +203,12 @@ class TAsaSQL : public TVeluneSQL {
   std::optional<TAsaResult> CloseCursor();
   void ReportReleaseFailure(const TAsaResult& result);
   void RequireWholeOutputs();
-  bool AutoCommits() const;
-  void InternalAutoCommit();
+  // In line, as every execution asks, and most run inside a transaction.
+  bool AutoCommits() const { return FAsaSession->GetAutoCommit() && !FAsaSession->GetInTransaction(); }
+  void InternalAutoCommit() {
+    if (AutoCommits()) CommitChange();
+  }
+  void CommitChange();
   void RollBackFailedCommit();
 
   // Moving.
@@ -236,6 +241,8 @@ class TAsaSQL : public TVeluneSQL {
                                                        TVeluneBlobStream* blob);
   void ConvertToField(vcl::ByteSpan bytes, TVeluneFieldTypes type, const vcl::Variant& value,
                       TVeluneBlobStream* blob);
+  /// Writes a value that plainly fits, as `PutPlainValues` has it.
+  void PutPlainFieldData(vcl::ByteSpan bytes, TVeluneFieldTypes type, const vcl::Variant& value);
 
   // Positioned changes.
   void RequireUpdatable();

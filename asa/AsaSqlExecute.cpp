@@ -46,10 +46,7 @@ bool TAsaSQL::ExecuteImmediate(std::string_view sql) {
   });
 }
 
-bool TAsaSQL::AutoCommits() const { return FAsaSession->GetAutoCommit() && !FAsaSession->GetInTransaction(); }
-
-void TAsaSQL::InternalAutoCommit() {
-  if (!AutoCommits()) return;
+void TAsaSQL::CommitChange() {
   FClient->dbpp_commit.Holding(nullptr);
   if (FClient->SqlCode() >= 0) return;
   TAsaResult result = FAsaSession->ReadResult();

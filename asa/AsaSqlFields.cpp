@@ -101,7 +101,22 @@ vcl::Variant TAsaSQL::ConvertOtherFromField(vcl::ByteView bytes, TVeluneFieldTyp
 
 void TAsaSQL::PutFieldData(vcl::ByteSpan bytes, TVeluneFieldTypes type, const vcl::Variant& value,
                            TVeluneBlobStream* blob) {
-  // The commonest values go as they are.
+  // The commonest values go as they are. ASCII is the same in every code page.
+  const auto* text = value.GetIf<std::string>();
+  if (type == vtInteger || type == vtFloat ||
+      (type == vtString && text && text->size() < bytes.size() && win::IsAsciiWithoutZero(*text)))
+    return PutPlainFieldData(bytes, type, value);
+  ConvertToField(bytes, type, value, blob);
+}
+
+void TAsaSQL::PutPlainValues(TValues values, TVeluneVariableDefs& variables) {
+  const vcl::ByteSpan buffer = variables.GetBuffer();
+  for (auto value = values.begin(); const TVeluneFieldDef& def : variables)
+    PutPlainFieldData(def.In(buffer), def.GetDataType(), *value++);
+}
+
+inline void TAsaSQL::PutPlainFieldData(vcl::ByteSpan bytes, TVeluneFieldTypes type,
+                                       const vcl::Variant& value) {
   switch (type) {
     case vtInteger:
       if (const auto* whole = value.GetIf<std::int32_t>()) return vcl::Store(bytes, *whole);
@@ -110,14 +125,13 @@ void TAsaSQL::PutFieldData(vcl::ByteSpan bytes, TVeluneFieldTypes type, const vc
       if (const auto* real = value.GetIf<double>()) return vcl::Store(bytes, *real);
       break;
     case vtString:
-      // ASCII is the same in every code page.
-      if (const auto* text = value.GetIf<std::string>();
-          text && text->size() < bytes.size() && win::IsAsciiWithoutZero(*text))
+      // The characters have been looked at. The length is looked at again, as it keeps the write in bounds.
+      if (const auto* text = value.GetIf<std::string>(); text && text->size() < bytes.size())
         return PutWholeText(bytes, vcl::BytesOf(*text));
       break;
     default: break;
   }
-  ConvertToField(bytes, type, value, blob);
+  ConvertToField(bytes, type, value, nullptr);  // No blob type comes this way.
 }
 
 void TAsaSQL::ConvertToField(vcl::ByteSpan bytes, TVeluneFieldTypes type, const vcl::Variant& value,

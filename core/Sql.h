@@ -347,6 +347,15 @@ class TVeluneSQL : public vcl::TComponent {
   virtual vcl::Variant GetFieldData(vcl::ByteView bytes, TVeluneFieldTypes type, TVeluneBlobStream* blob) = 0;
   virtual void PutFieldData(vcl::ByteSpan bytes, TVeluneFieldTypes type, const vcl::Variant& value,
                             TVeluneBlobStream* blob) = 0;
+  /// As `PutFieldData` for each value, into the buffer of `variables`, for values that have just been found
+  /// to fit them plainly: an integer for `vtInteger`, a double for `vtFloat`, an ASCII text without a zero
+  /// character that leaves room for its terminator for `vtString`. A layer may write them without looking at
+  /// their characters again.
+  virtual void PutPlainValues(TValues values, TVeluneVariableDefs& variables) {
+    PutValues(values, variables);
+  }
+  /// Writes each value into the buffer of `variables` through `PutFieldData`.
+  void PutValues(TValues values, TVeluneVariableDefs& variables);
 
   win::AnsiString FCurrOpenStatement;  ///< The prepared texts, as the client library takes them.
   win::AnsiString FCurrExecStatement;

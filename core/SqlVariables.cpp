@@ -15,8 +15,8 @@ int CheckedSize(std::size_t size) {
 }
 
 /// Spares the commonest values the work of being typed anew at each execution. False decides nothing, so a
-/// text with a zero character goes on to be refused there.
-bool PlainlyFits(const vcl::Variant& value, const TVeluneFieldDef& def) {
+/// text with a zero character goes on to be refused there. In line, as each value of each run is asked.
+[[gnu::always_inline]] inline bool PlainlyFits(const vcl::Variant& value, const TVeluneFieldDef& def) {
   if (value.GetIf<std::int32_t>()) return def.GetDataType() == vtInteger;
   if (value.GetIf<double>()) return def.GetDataType() == vtFloat;
   const auto* text = value.GetIf<std::string>();
@@ -78,6 +78,10 @@ bool TVeluneSQL::InternalNeedNewVariables(TValues values, const TVeluneVariableD
 }
 
 void TVeluneSQL::InternalSetVariables(TValues values, TVeluneVariableDefs& variables) {
+  // Most runs give values of the kinds that the run before gave. Checked once against their definitions, they
+  // go into the buffer without a second look.
+  if (!values.empty() && std::ranges::equal(values, variables, PlainlyFits))
+    return PutPlainValues(values, variables);
   if (InternalNeedNewVariables(values, variables)) {
     variables.Clear();
     try {
@@ -93,6 +97,10 @@ void TVeluneSQL::InternalSetVariables(TValues values, TVeluneVariableDefs& varia
       throw;
     }
   }
+  PutValues(values, variables);
+}
+
+void TVeluneSQL::PutValues(TValues values, TVeluneVariableDefs& variables) {
   const vcl::ByteSpan buffer = variables.GetBuffer();
   for (auto value = values.begin(); const TVeluneFieldDef& def : variables)
     PutFieldData(def.In(buffer), def.GetDataType(), *value++, nullptr);

@@ -95,8 +95,12 @@ Outcome Workspace::ExecuteImmediate(std::string text) {
 
 Outcome Workspace::Execute(Prepared& prepared, esql::Tsqlda* inputs, esql::Tsqlda* outputs) {
   FinishReading();
-  Results unwanted;
-  Execution execution = NewExecution(unwanted);
+  // Kept from one execution to the next, as most add no result set and find nothing to empty.
+  const struct Emptied {
+    ~Emptied() { results.Clear(); }
+    Results& results;
+  } emptied{FUnwanted};
+  Execution execution = NewExecution(FUnwanted);
   execution.inputs = ReadInputs(prepared, inputs);
   execution.outputs = outputs && outputs->sqld > 0 ? outputs : nullptr;
   return prepared.statement->Run(execution);

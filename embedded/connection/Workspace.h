@@ -98,6 +98,8 @@ class Workspace {
   bool FMayBeReading = false;  ///< True while a cursor may have rows left to read.
   std::vector<Value> FInputs;
   std::vector<std::string> FInputBuffers;
+  /// Takes the result sets of an execution, of which only a first row may be given. Emptied as each ends.
+  Results FUnwanted;
 };
 
 }  // namespace embedded

@@ -101,7 +101,15 @@ void Query::CompileAnew(const Execution& execution) {
   FBuffers.resize(translation.parameters.size());
   FRuns = 0;
   FAtMostOneRow = false;
+  FStoredInputs.clear();
+  for (const Parameter& use : translation.parameters) {
+    if (use.stored && use.variable.empty())
+      FStoredInputs.push_back(StoredInput{use.hostVariable, StoredForm(use.partner.type)});
+    else
+      FStoredInputs.emplace_back();
+  }
   FTranslation = std::make_shared<Translation>(std::move(translation));
+  FWrites = sqlite3_stmt_readonly(statement.Get()) == 0;
   FStatement = std::move(statement);
 }
 
@@ -115,11 +123,10 @@ inline Value Query::ParameterValue(const Execution& execution, std::size_t param
 
 /// A statement that goes on running after the call needs copies of the values, which live only as long as it.
 inline void Query::Bind(const Execution& execution, std::size_t parameter, bool copied) {
-  const Parameter& use = FTranslation->parameters[parameter];
-  const bool asItIs = use.stored && use.variable.empty() &&
-                      HasStoredForm(execution.inputs[use.hostVariable], use.partner.type);
+  const std::optional<StoredInput>& stored = FStoredInputs[parameter];
+  const Value* const input = stored ? &execution.inputs[stored->hostVariable] : nullptr;
   BindValue(FStatement, static_cast<int>(parameter + 1),
-            asItIs ? execution.inputs[use.hostVariable] : ParameterValue(execution, parameter), copied);
+            input && stored->form.Holds(*input) ? *input : ParameterValue(execution, parameter), copied);
 }
 
 /// Takes the first step, which is the one that finds the schema changed.

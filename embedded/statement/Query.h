@@ -1,6 +1,7 @@
 #pragma once
 
 #include "embedded/statement/Statement.h"
+#include "embedded/values/Convert.h"
 
 namespace embedded {
 
@@ -15,8 +16,8 @@ class Query {
   const Translation& GetTranslation(const Execution& execution) {
     return FStatement ? *FTranslation : Compile(execution);
   }
-  /// Of a compiled statement: whether it changes the file.
-  bool Writes() const { return sqlite3_stmt_readonly(FStatement.Get()) == 0; }
+  /// Of a compiled statement: whether it changes the file. Kept from the compiling, as each run asks.
+  bool Writes() const { return FWrites; }
 
   /// Adds a result set if the statement has columns. It runs to the end, unless the execution is `streamed`
   /// and the statement only reads: then the set may take the statement along, still running.
@@ -41,7 +42,14 @@ class Query {
   /// Whether the program only reads and runs straight through to a row at most, as far as the look has found,
   /// so that its one row ends its run: a step more would only find that none follows.
   bool FAtMostOneRow = false;
+  bool FWrites = false;
   std::vector<std::string> FBuffers;  ///< One for each parameter.
+  /// A parameter that a host value fills and that stores it, and what it takes as it is.
+  struct StoredInput {
+    std::size_t hostVariable;
+    StoredForm form;
+  };
+  std::vector<std::optional<StoredInput>> FStoredInputs;  ///< One for each parameter.
 };
 
 /// An expression outside a query.

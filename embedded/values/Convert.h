@@ -3,6 +3,8 @@
 /// Conversions that give the same value in another form, or throw. A result may point into its argument or
 /// into `buffer`, which may be the very string that the argument points into.
 
+#include <cstdint>
+
 #include "embedded/values/DataType.h"
 #include "embedded/values/Moment.h"
 #include "embedded/values/Value.h"
@@ -29,18 +31,36 @@ std::string_view DecodeAnsi(std::string_view bytes, std::string& buffer);
 /// its scale, and a date or a time takes its part of a timestamp.
 Value ToStored(const Value& value, const DataType& type, std::string_view holder, std::string& buffer);
 
-/// Whether `ToStored` is sure to give the value as it is. This is much the cheaper call.
-inline bool HasStoredForm(const Value& value, const DataType& type) {
-  switch (const DomainInfo& info = type.Info(); value.kind) {
-    case Value::Kind::Integer:
-      return info.family == Family::Integer && value.integer >= info.least && value.integer <= info.most;
-    case Value::Kind::Real: return info.family == Family::Real && type.domain != Domain::Decimal;
-    case Value::Kind::Text:
-      return type.IsText() && (type.length == 0 || std::ssize(value.data) <= type.length) &&
-             win::IsAscii(value.data);
-    default: return value.IsNull();
+/// What a column or variable of a type takes as it is: the values for which `ToStored` is sure to give them
+/// back unchanged. Taken out of the type once, as a parameter's values are bound at every run.
+class StoredForm {
+ public:
+  explicit StoredForm(const DataType& type)
+      : FIntegers(type.Is(Family::Integer)),
+        FReals(type.Is(Family::Real) && type.domain != Domain::Decimal),
+        FTexts(type.IsText()),
+        FLeast(type.Info().least),
+        FMost(type.Info().most),
+        FLongestText(type.length == 0 ? PTRDIFF_MAX : type.length) {}
+
+  bool Holds(const Value& value) const {
+    switch (value.kind) {
+      case Value::Kind::Integer: return FIntegers && value.integer >= FLeast && value.integer <= FMost;
+      case Value::Kind::Real: return FReals;
+      case Value::Kind::Text:
+        return FTexts && std::ssize(value.data) <= FLongestText && (value.ascii || win::IsAscii(value.data));
+      default: return value.IsNull();
+    }
   }
-}
+
+ private:
+  bool FIntegers;
+  bool FReals;
+  bool FTexts;
+  std::int64_t FLeast;
+  std::int64_t FMost;
+  std::ptrdiff_t FLongestText;
+};
 
 /// The value in the form that compares truly with the stored values of `type`; as it is when it has none.
 /// A text that is no date or time is an error there: as text, "31/12/1999" is later than any day of 2024.

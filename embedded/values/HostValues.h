@@ -57,7 +57,7 @@ inline Value ReadInput(const esql::Tsqlvar& entry, Variables& variables, std::st
         if (fits(0)) {
           const char* const text = static_cast<const char*>(entry.sqldata);
           const std::string_view ascii(text, strnlen(text, entry.sqllen));
-          if (win::IsAscii(ascii)) return Value::OfText(ascii);
+          if (win::IsAscii(ascii)) return Value::OfAsciiText(ascii);
         }
         break;
       default: break;

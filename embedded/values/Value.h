@@ -13,16 +13,19 @@ struct Value {
   enum class Kind { Null, Integer, Real, Text, Bytes };
 
   Kind kind = Kind::Null;
+  /// Of a text: found to be all ASCII where it came in, so that binding it need not look at it again.
+  bool ascii = false;
   union {
     std::int64_t integer = 0;
     double real;
   };
   std::string_view data;  ///< Of text and bytes; else empty.
 
-  static Value OfInteger(std::int64_t number) { return {Kind::Integer, {number}}; }
-  static Value OfReal(double number) { return {Kind::Real, {.real = number}}; }
-  static Value OfText(std::string_view text) { return {Kind::Text, {}, text}; }
-  static Value OfBytes(std::string_view bytes) { return {Kind::Bytes, {}, bytes}; }
+  static Value OfInteger(std::int64_t number) { return {Kind::Integer, false, {number}}; }
+  static Value OfReal(double number) { return {Kind::Real, false, {.real = number}}; }
+  static Value OfText(std::string_view text) { return {Kind::Text, false, {}, text}; }
+  static Value OfAsciiText(std::string_view text) { return {Kind::Text, true, {}, text}; }
+  static Value OfBytes(std::string_view bytes) { return {Kind::Bytes, false, {}, bytes}; }
 
   bool IsNull() const { return kind == Kind::Null; }
   bool IsText() const { return kind == Kind::Text; }
@@ -44,6 +47,7 @@ class OwnedValue {
 
   /// Lengthens text or bytes in place.
   void Append(std::string_view more) {
+    FValue.ascii = false;  // The added bytes have not been looked at.
     win::Reserve(FData, FData.size() + more.size());
     FData += more;
   }

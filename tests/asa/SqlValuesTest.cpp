@@ -369,6 +369,12 @@ TEST_F(SqlValuesWithoutUnicode, WideTextTravelsAsAnsiTextOfItsOwnLength) {
   EXPECT_EQ(inputs.GetItem(1)->GetDataType(), vtMemo);
   EXPECT_EQ(db.Value("select s from t"), Variant("café"));
   EXPECT_TRUE(db.Value("select m from t") == Variant(vcl::TBytes(5000, std::byte{0xE9})));
+
+  // Its host variable is the one that an ASCII text had, and it is converted all the same.
+  ASSERT_TRUE(sql.PrepareExecute("insert into t(s) values (?)"));
+  ASSERT_TRUE(sql.ExecutePrepared({"plain"}));
+  ASSERT_TRUE(sql.ExecutePrepared({"déjà"}));
+  EXPECT_EQ(db.Value("select group_concat(s, '|') from t"), Variant("café|plain|déjà"));
 }
 
 }  // namespace
