@@ -214,7 +214,13 @@ class TAsaSQL : public TVeluneSQL {
   // Moving.
   TOutcome MoveServer(auto call);
   TOutcome MoveCursor(esql::FetchOp op, int offset);
-  TOutcome VerifyMove();
+  TOutcome VerifyMove() {
+    // In line, as every move comes this way, and a failed look beyond the count is seldom held.
+    if (FLookFailure) [[unlikely]]
+      RaiseLookFailure();
+    return Verify();
+  }
+  void RaiseLookFailure();
   TOutcome SingleFetch(esql::FetchOp op, int offset, esql::FetchOption option);
   int FetchBlock(esql::FetchOp op, int offset);
   bool FetchFollowing();

@@ -48,13 +48,12 @@ TAsaSQL::TOutcome TAsaSQL::MoveCursor(esql::FetchOp op, int offset) {
   });
 }
 
-/// After a move that the caller asked for. When a look beyond the count failed before, a server may answer
+/// After a move that the caller asked for, when a look beyond the count failed before. A server may answer
 /// this move with a later error of its own, such as that the rest of the rows is lost: the first failure is
 /// the one that tells what went wrong, and it is given instead, unless the connection is gone.
-TAsaSQL::TOutcome TAsaSQL::VerifyMove() {
-  if (const int code = FClient->SqlCode(); FLookFailure && code < 0 && !IsConnectionLost(code))
+void TAsaSQL::RaiseLookFailure() {
+  if (const int code = FClient->SqlCode(); code < 0 && !IsConnectionLost(code))
     throw TAsaFailure(*std::exchange(FLookFailure, std::nullopt));
-  return Verify();
 }
 
 /// A fetch without a descriptor, which leaves the buffers alone.

@@ -70,8 +70,9 @@ void esql::dbpp_fetch(Tsqlca* sqlca, const char* cursor, FetchOp op, std::int32_
 
 void esql::dbpp_fetch_array(Tsqlca* sqlca, const char* cursor, FetchOp op, std::int32_t offset, Tsqlda* sqlda,
                             const void*, FetchOption option, std::uint16_t rows) {
+  // The arguments are copied in, so that the frame of each fetch need not point at them one by one.
   RowRequest(sqlca, cursor,
-             [&](Cursor& open) { return open.Fetch(op, offset, sqlda, rows, option == FetchOption::Lock); });
+             [=](Cursor& open) { return open.Fetch(op, offset, sqlda, rows, option == FetchOption::Lock); });
 }
 
 void esql::dbpp_get_data(Tsqlca* sqlca, const char* cursor, std::uint16_t column, std::int32_t offset,

@@ -169,8 +169,6 @@ void Workspace::FinishEach() {
   FMayBeReading = reading;
 }
 
-Cursor& Workspace::GetCursor(const char* cursor) { return GetOpen(cursor).cursor; }
-
 std::span<const Column> Workspace::DescribeCursor(const char* cursor) {
   Declared& declared = GetOpen(cursor);
   declared.misdescribed = false;
@@ -178,11 +176,7 @@ std::span<const Column> Workspace::DescribeCursor(const char* cursor) {
   return query ? query->columns : std::span<const Column>();
 }
 
-Cursor& Workspace::GetDescribedCursor(const char* cursor) {
-  Declared& declared = GetOpen(cursor);
-  if (declared.misdescribed) throw Error(Code::SchemaChanged);
-  return declared.cursor;
-}
+void Workspace::ThrowSchemaChanged() { throw Error(Code::SchemaChanged); }
 
 Workspace::Prepared& Workspace::GetPrepared(esql::StatementNumber number) {
   if (number < 0 || static_cast<std::size_t>(number) >= FStatements.size() || !FStatements[number])
@@ -201,10 +195,9 @@ Workspace::Declared& Workspace::GetDeclared(const char* cursor) {
   return *found;
 }
 
-Workspace::Declared& Workspace::GetOpen(const char* cursor) {
-  Declared& declared = GetDeclared(cursor);
-  if (!declared.cursor.IsOpen()) ThrowNotOpen();
-  return declared;
+void Workspace::ThrowUnopened(const char* cursor, const Declared* found) {
+  if (!found) ThrowUnknownCursor(cursor);
+  ThrowNotOpen();
 }
 
 std::span<const Value> Workspace::ReadInputs(const Prepared& prepared, esql::Tsqlda* inputs) {

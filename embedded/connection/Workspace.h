@@ -43,11 +43,16 @@ class Workspace {
     // Most queries are read whole as their cursors open, and leave nothing to read here.
     if (FMayBeReading) FinishEach();
   }
-  /// These throw unless the cursor is open.
-  Cursor& GetCursor(const char* cursor);
+  /// These throw unless the cursor is open. In line, as nearly every call on a cursor finds it here.
+  Cursor& GetCursor(const char* cursor) { return GetOpen(cursor).cursor; }
   std::span<const Column> DescribeCursor(const char* cursor);
   /// For rows to travel in a descriptor, the columns must be those that the caller was last told of.
-  Cursor& GetDescribedCursor(const char* cursor);
+  Cursor& GetDescribedCursor(const char* cursor) {
+    Declared& declared = GetOpen(cursor);
+    if (declared.misdescribed) [[unlikely]]
+      ThrowSchemaChanged();
+    return declared.cursor;
+  }
 
  private:
   struct Prepared {
@@ -84,7 +89,15 @@ class Workspace {
   Prepared& GetPrepared(esql::StatementNumber number);
   static bool Misdescribes(Prepared& prepared, const std::shared_ptr<const Translation>& query);
   Declared& GetDeclared(const char* cursor);
-  Declared& GetOpen(const char* cursor);
+  Declared& GetOpen(const char* cursor) {
+    Declared* found = FindDeclared(cursor);
+    if (!found || !found->cursor.IsOpen()) [[unlikely]]
+      ThrowUnopened(cursor, found);
+    return *found;
+  }
+  /// Why `GetOpen` found no open cursor: none of that name is declared, or it is not open.
+  [[noreturn]] static void ThrowUnopened(const char* cursor, const Declared* found);
+  [[noreturn]] static void ThrowSchemaChanged();
   Execution NewExecution(Results& results) { return {FConnection, FSchema, FVariables, results}; }
   std::span<const Value> ReadInputs(const Prepared& prepared, esql::Tsqlda* inputs);
   Outcome Execute(Prepared& prepared, esql::Tsqlda* inputs, esql::Tsqlda* outputs);
