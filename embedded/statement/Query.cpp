@@ -173,9 +173,10 @@ inline void Query::Collect(const Execution& execution, bool atRow, ResultSet& se
   set.Stop();
   if (FRuns < kRunOfTheLook && ++FRuns == kRunOfTheLook)
     FAtMostOneRow = GivesOneRowAtMost(execution.connection.GetDatabase(), FStatement);
-  // Inside a transaction, the rest would see the connection's later changes.
-  const bool streamed =
-      execution.streamed && !Writes() && !execution.connection.GetDatabase().InTransaction();
+  // Inside a transaction, the rest would see the connection's later changes. A program that gives one row at
+  // most has no rest, and need not ask.
+  const bool streamed = execution.streamed && !FAtMostOneRow && !Writes() &&
+                        !execution.connection.GetDatabase().InTransaction();
   for (std::int64_t count = 0; atRow && (!streamed || count < kRowsAtATime); ++count, atRow = StepOn())
     set.AddRowOf(FStatement);
 
