@@ -107,23 +107,24 @@ Outcome Workspace::Execute(Prepared& prepared, esql::Tsqlda* inputs, esql::Tsqld
 }
 
 void Workspace::Declare(const char* cursor, esql::StatementNumber number) {
-  GetPrepared(number);
+  Prepared& prepared = GetPrepared(number);
   if (*cursor == '\0') throw Error(Code::UnknownCursor, "A cursor needs a name");
   if (Declared* known = FindDeclared(cursor)) {
     known->statement = number;
+    known->prepared = &prepared;
     if (known->cursor.IsOpen()) known->cursor.Close();
   } else {
-    Add(cursor, number);
+    Add(cursor, number, prepared);
   }
 }
 
-void Workspace::Add(const char* cursor, esql::StatementNumber number) {
-  FCursors.emplace(cursor, Declared{number, {FConnection, FVariables}});
+void Workspace::Add(const char* cursor, esql::StatementNumber number, Prepared& prepared) {
+  FCursors.emplace(cursor, Declared{number, &prepared, {FConnection, FVariables}});
 }
 
 Outcome Workspace::Open(const char* cursor, esql::Tsqlda* inputs, std::uint16_t options) {
   Declared& declared = GetDeclared(cursor);
-  Prepared& prepared = GetPrepared(declared.statement);
+  Prepared& prepared = *declared.prepared;
   declared.cursor.Close();
   FinishReading();
   Results& results = declared.cursor.GetResults();

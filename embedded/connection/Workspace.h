@@ -69,6 +69,8 @@ class Workspace {
 
   struct Declared {
     esql::StatementNumber statement;
+    /// That statement, found once by its number: a statement's cursors go when it goes.
+    Prepared* prepared;
     Cursor cursor;
     bool misdescribed = false;
   };
@@ -84,7 +86,7 @@ class Workspace {
   }
   // Kept out of the calls that mostly find the cursor of the call before, which they would slow down.
   [[gnu::noinline]] Declared* FindAnother(std::string_view cursor);
-  [[gnu::noinline]] void Add(const char* cursor, esql::StatementNumber number);
+  [[gnu::noinline]] void Add(const char* cursor, esql::StatementNumber number, Prepared& prepared);
   void FinishEach();
   Prepared& GetPrepared(esql::StatementNumber number);
   static bool Misdescribes(Prepared& prepared, const std::shared_ptr<const Translation>& query);
