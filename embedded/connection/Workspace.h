@@ -101,7 +101,10 @@ class Workspace {
   [[noreturn]] static void ThrowUnopened(const char* cursor, const Declared* found);
   [[noreturn]] static void ThrowSchemaChanged();
   Execution NewExecution(Results& results) { return {FConnection, FSchema, FVariables, results}; }
-  std::span<const Value> ReadInputs(const Prepared& prepared, esql::Tsqlda* inputs);
+  // In line, as each open and execution reads its inputs.
+  [[gnu::always_inline]] std::span<const Value> ReadInputs(const Prepared& prepared, esql::Tsqlda* inputs);
+  // Kept out of the reading of the inputs, which comes at each open and execution.
+  [[noreturn, gnu::noinline]] void ThrowInputsMiscounted(const Prepared& prepared, std::size_t given);
   Outcome Execute(Prepared& prepared, esql::Tsqlda* inputs, esql::Tsqlda* outputs);
 
   Connection& FConnection;
