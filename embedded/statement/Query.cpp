@@ -170,7 +170,6 @@ inline void Query::Collect(const Execution& execution, bool atRow, ResultSet& se
   set.keyed = execution.updatable && translation.base;
   const std::size_t width = translation.columns.size() + (set.keyed ? translation.keyColumns : 0);
   set.rows.Reset(width);
-  set.Stop();
   if (FRuns < kRunOfTheLook && ++FRuns == kRunOfTheLook)
     FAtMostOneRow = GivesOneRowAtMost(execution.connection.GetDatabase(), FStatement);
   // Inside a transaction, the rest would see the connection's later changes. A program that gives one row at
