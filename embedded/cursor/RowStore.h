@@ -142,14 +142,15 @@ void RowStore::AddRow(ValueOf valueOf) {
     // Where the next value goes stays at hand while the values come, and is stored only for a new chunk.
     char* free = FFree;
     for (std::size_t i = 0; i < FWidth; ++i) {
-      const Value value = valueOf(i);
       // With a byte to spare for a jump at the start of the next row.
-      if (const std::size_t room = packed::kHead + value.data.size() + 1; std::cmp_less(FEnd - free, room)) {
-        FFree = free;
-        AddChunk(room);
-        free = FFree;
-      }
-      free = packed::Pack(free, value);
+      free = packed::Pack(free, valueOf(i), [&](char* at, std::size_t bytes) {
+        if (const std::size_t room = packed::kHead + bytes + 1; std::cmp_less(FEnd - at, room)) [[unlikely]] {
+          FFree = at;
+          AddChunk(room);
+          return FFree;
+        }
+        return at;
+      });
     }
     FFree = free;
     // A row is marked once it is whole, in the chunk that it has ended up in.
