@@ -58,8 +58,8 @@ class Client {
     return *FAttachment;
   }
   Connection& GetConnection() {
-    // Every request asks, so the answer when all is well comes first.
-    if (FAttachment && !FAttachment->IsDropped() && FConnection) [[likely]]
+    // Every request asks, so the answer when all is well comes first. A connection always has its attachment.
+    if (FConnection && !FAttachment->IsDropped()) [[likely]]
       return *FConnection;
     ThrowUnconnected();
   }

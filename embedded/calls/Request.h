@@ -9,7 +9,8 @@
 
 namespace embedded {
 
-inline void SetResult(esql::Tsqlca& sqlca, Outcome outcome) {
+// Every call ends with it, and it costs less than a call to it.
+[[gnu::always_inline]] inline void SetResult(esql::Tsqlca& sqlca, Outcome outcome) {
   sqlca.sqlcode = outcome.code;
   sqlca.sqlerrd[esql::kCount] = outcome.count;
   std::memcpy(sqlca.sqlstate, outcome.code == Code::Ok ? "00000" : InfoOf(outcome.code).state,

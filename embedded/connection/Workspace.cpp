@@ -107,23 +107,24 @@ Outcome Workspace::Execute(Prepared& prepared, esql::Tsqlda* inputs, esql::Tsqld
 }
 
 void Workspace::Declare(const char* cursor, esql::StatementNumber number) {
-  GetPrepared(number);
+  Prepared& prepared = GetPrepared(number);
   if (*cursor == '\0') throw Error(Code::UnknownCursor, "A cursor needs a name");
   if (Declared* known = FindDeclared(cursor)) {
     known->statement = number;
+    known->prepared = &prepared;
     if (known->cursor.IsOpen()) known->cursor.Close();
   } else {
-    Add(cursor, number);
+    Add(cursor, number, prepared);
   }
 }
 
-void Workspace::Add(const char* cursor, esql::StatementNumber number) {
-  FCursors.emplace(cursor, Declared{number, {FConnection, FVariables}});
+void Workspace::Add(const char* cursor, esql::StatementNumber number, Prepared& prepared) {
+  FCursors.emplace(cursor, Declared{number, &prepared, {FConnection, FVariables}});
 }
 
 Outcome Workspace::Open(const char* cursor, esql::Tsqlda* inputs, std::uint16_t options) {
   Declared& declared = GetDeclared(cursor);
-  Prepared& prepared = GetPrepared(declared.statement);
+  Prepared& prepared = *declared.prepared;
   declared.cursor.Close();
   FinishReading();
   Results& results = declared.cursor.GetResults();
@@ -200,23 +201,11 @@ void Workspace::ThrowUnopened(const char* cursor, const Declared* found) {
   ThrowNotOpen();
 }
 
-std::span<const Value> Workspace::ReadInputs(const Prepared& prepared, esql::Tsqlda* inputs) {
+inline std::span<const Value> Workspace::ReadInputs(const Prepared& prepared, esql::Tsqlda* inputs) {
   // A value too few would be NULL and one too many would go nowhere, and neither is what the caller meant.
-  const std::size_t needed = prepared.text.GetHostVariables().size();
   const std::span<esql::Tsqlvar> entries = inputs ? inputs->UsedEntries() : std::span<esql::Tsqlvar>();
-  if (const std::size_t given = entries.size(); given != needed) {
-    // An output-only argument has its entry but takes no value, so the caller counts neither.
-    std::vector<Input> described(needed);
-    Results none;
-    prepared.statement->DescribeInputs(NewExecution(none), described);
-    const auto valuesAmong = [&](std::size_t count) {
-      return std::ranges::count_if(std::span(described).first(std::min(count, needed)), &Input::in) +
-             static_cast<std::ptrdiff_t>(count > needed ? count - needed : 0);
-    };
-    throw Error(Code::BadDescriptor,
-                "Host variables of the statement: " + std::to_string(valuesAmong(needed)) +
-                    ", values given: " + std::to_string(valuesAmong(given)));
-  }
+  if (entries.size() != prepared.text.GetHostVariables().size()) [[unlikely]]
+    ThrowInputsMiscounted(prepared, entries.size());
   if (FInputs.size() < entries.size()) {
     FInputBuffers.resize(entries.size());
     FInputs.resize(entries.size());
@@ -225,6 +214,20 @@ std::span<const Value> Workspace::ReadInputs(const Prepared& prepared, esql::Tsq
   for (std::size_t i = 0; i < entries.size(); ++i)
     new (&FInputs[i]) Value(ReadInput(entries[i], FVariables, FInputBuffers[i]));
   return std::span(FInputs).first(entries.size());
+}
+
+void Workspace::ThrowInputsMiscounted(const Prepared& prepared, std::size_t given) {
+  const std::size_t needed = prepared.text.GetHostVariables().size();
+  // An output-only argument has its entry but takes no value, so the caller counts neither.
+  std::vector<Input> described(needed);
+  Results none;
+  prepared.statement->DescribeInputs(NewExecution(none), described);
+  const auto valuesAmong = [&](std::size_t count) {
+    return std::ranges::count_if(std::span(described).first(std::min(count, needed)), &Input::in) +
+           static_cast<std::ptrdiff_t>(count > needed ? count - needed : 0);
+  };
+  throw Error(Code::BadDescriptor, "Host variables of the statement: " + std::to_string(valuesAmong(needed)) +
+                                       ", values given: " + std::to_string(valuesAmong(given)));
 }
 
 }  // namespace embedded

@@ -69,6 +69,8 @@ class Workspace {
 
   struct Declared {
     esql::StatementNumber statement;
+    /// That statement, found once by its number: a statement's cursors go when it goes.
+    Prepared* prepared;
     Cursor cursor;
     bool misdescribed = false;
   };
@@ -84,7 +86,7 @@ class Workspace {
   }
   // Kept out of the calls that mostly find the cursor of the call before, which they would slow down.
   [[gnu::noinline]] Declared* FindAnother(std::string_view cursor);
-  [[gnu::noinline]] void Add(const char* cursor, esql::StatementNumber number);
+  [[gnu::noinline]] void Add(const char* cursor, esql::StatementNumber number, Prepared& prepared);
   void FinishEach();
   Prepared& GetPrepared(esql::StatementNumber number);
   static bool Misdescribes(Prepared& prepared, const std::shared_ptr<const Translation>& query);
@@ -99,7 +101,10 @@ class Workspace {
   [[noreturn]] static void ThrowUnopened(const char* cursor, const Declared* found);
   [[noreturn]] static void ThrowSchemaChanged();
   Execution NewExecution(Results& results) { return {FConnection, FSchema, FVariables, results}; }
-  std::span<const Value> ReadInputs(const Prepared& prepared, esql::Tsqlda* inputs);
+  // In line, as each open and execution reads its inputs.
+  [[gnu::always_inline]] std::span<const Value> ReadInputs(const Prepared& prepared, esql::Tsqlda* inputs);
+  // Kept out of the reading of the inputs, which comes at each open and execution.
+  [[noreturn, gnu::noinline]] void ThrowInputsMiscounted(const Prepared& prepared, std::size_t given);
   Outcome Execute(Prepared& prepared, esql::Tsqlda* inputs, esql::Tsqlda* outputs);
 
   Connection& FConnection;

@@ -8,11 +8,6 @@
 
 namespace embedded {
 
-Outcome Cursor::Open() {
-  FOpen = true;
-  return Enter(0);
-}
-
 Outcome Cursor::Resume() { return Enter(FSetIndex + 1); }
 
 void Cursor::LetGo() {
@@ -21,18 +16,6 @@ void Cursor::LetGo() {
   FSetIndex = 0;
   FSet = nullptr;
   StartOver();
-}
-
-Outcome Cursor::Enter(std::size_t set) {
-  FSetIndex = set;
-  FSet = set < FResults.GetCount() ? &FResults[set] : nullptr;
-  StartOver();
-  if (!FSet) return {Code::NoResultSet};
-  // Mostly the row of the last open, which has the width already.
-  if (FRow.size() != FSet->rows.GetWidth()) FRow.resize(FSet->rows.GetWidth());
-  // Of a result that is still being read, the rows so far are the least there are.
-  const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(GetCount(), INT32_MAX));
-  return {Code::Ok, FSet->IsComplete() ? count : -count};
 }
 
 Outcome Cursor::Fetch(esql::FetchOp op, std::int32_t offset, esql::Tsqlda* descriptor, std::size_t rows,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,7 +21,10 @@ class Cursor {
 
   /// To open the cursor, close it, have a statement fill these, and call `Open`.
   Results& GetResults() { return FResults; }
-  Outcome Open();
+  Outcome Open() {
+    FOpen = true;
+    return Enter(0);
+  }
   Outcome Resume();
   void Close() {
     // Each open closes first, and a cursor that is closed and empty has nothing to let go of.
@@ -66,7 +71,18 @@ class Cursor {
     std::string_view bytes;
   };
 
-  Outcome Enter(std::size_t set);
+  // In line, as each open comes here.
+  Outcome Enter(std::size_t set) {
+    FSetIndex = set;
+    FSet = set < FResults.GetCount() ? &FResults[set] : nullptr;
+    StartOver();
+    if (!FSet) return {Code::NoResultSet};
+    // Mostly the row of the last open, which has the width already.
+    if (FRow.size() != FSet->rows.GetWidth()) FRow.resize(FSet->rows.GetWidth());
+    // Of a result that is still being read, the rows so far are the least there are.
+    const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(GetCount(), INT32_MAX));
+    return {Code::Ok, FSet->IsComplete() ? count : -count};
+  }
   void LetGo();
   /// Before the first row of the present result set, if any, with nothing of the last one kept.
   void StartOver() {

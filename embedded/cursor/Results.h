@@ -61,6 +61,7 @@ class Results {
   /// For a cursor that cannot move back, whose sets then keep no rows that it has passed.
   void SetForwardOnly(bool forwardOnly) { FForwardOnly = forwardOnly; }
 
+  /// Gives a set that is neither reading nor holds a failure, as each is stopped when it is cleared.
   ResultSet& Add() {
     if (FCount == FSets.size()) FSets.emplace_back();
     FSets[FCount].rows.SetForwardOnly(FForwardOnly);
@@ -70,8 +71,9 @@ class Results {
   /// Gives back the memory of large results.
   void Clear() {
     for (; FCount > 0; --FCount) {
-      FSets[FCount - 1].Stop();
-      FSets[FCount - 1].rows.GiveBackMemory();
+      ResultSet& set = FSets[FCount - 1];
+      set.Stop();
+      set.rows.GiveBackMemory();
     }
   }
 

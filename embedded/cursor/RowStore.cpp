@@ -36,9 +36,9 @@ RowStore::Memory RowStore::Allocate(std::size_t size) {
   return memory;
 }
 
-void RowStore::Reset(std::size_t width) {
+void RowStore::ResetChunks(std::size_t width) {
   // Only a store that has grown past its first chunk can have older chunks in memory, in the file, or read
-  // back from there; most results, as that of each lookup, never do.
+  // back from there.
   if (FChunks.size() > 1) {
     FChunks.erase(FChunks.begin() + 1, FChunks.end());
     FOlderInMemory = 0;
@@ -52,16 +52,7 @@ void RowStore::Reset(std::size_t width) {
     FChunks.clear();
     FChunks.push_back({Allocate(kFirstChunk), kFirstChunk});
   }
-  FChunks[0].offset = -1;
-  FChunks[0].marks.clear();
-  FFree = FRowStart = FChunks[0].memory.get();
-  FEnd = FFree + kFirstChunk;
-  FWidth = width;
-  FColumn = FCount = FNextIndex = 0;
-  // The first row starts where the first chunk does, so that reading it needs no search, as the next row of
-  // a forward read needs none; the chunk is then the one whose values must stay.
-  FReadChunk = 0;
-  FNext = FFree;
+  StartFirstChunk(width);
 }
 
 void RowStore::Add(const Value& value) {

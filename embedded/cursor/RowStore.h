@@ -20,7 +20,12 @@ namespace embedded {
 class RowStore {
  public:
   /// Empties the store for rows of `width` values. The first chunk is kept, so a small result costs nothing.
-  void Reset(std::size_t width);
+  void Reset(std::size_t width) {
+    // In line for a store that holds its first chunk alone, as that of each lookup does.
+    if (FChunks.size() == 1 && FChunks[0].memory) [[likely]]
+      return StartFirstChunk(width);
+    ResetChunks(width);
+  }
   /// For rows that are read from the first to the last: the chunks before that of the row read last are
   /// dropped rather than kept in the file, so the store needs no more room however many rows pass through it.
   /// Kept across `Reset`.
@@ -80,6 +85,21 @@ class RowStore {
   static_assert(std::is_nothrow_move_constructible_v<Chunk>);
 
   static Memory Allocate(std::size_t size);
+  /// Leaves the first chunk alone in the list, in memory.
+  [[gnu::noinline]] void ResetChunks(std::size_t width);
+  /// With the rows of the first chunk forgotten, starts there.
+  void StartFirstChunk(std::size_t width) {
+    FChunks[0].offset = -1;
+    FChunks[0].marks.clear();
+    FFree = FRowStart = FChunks[0].memory.get();
+    FEnd = FFree + FChunks[0].size;
+    FWidth = width;
+    FColumn = FCount = FNextIndex = 0;
+    // The first row starts where the first chunk does, so that reading it needs no search, as the next row of
+    // a forward read needs none; the chunk is then the one whose values must stay.
+    FReadChunk = 0;
+    FNext = FFree;
+  }
   void AddChunk(std::size_t room);
   void MarkRow();
   void SpillOldChunks(std::size_t leaving);
@@ -122,14 +142,15 @@ void RowStore::AddRow(ValueOf valueOf) {
     // Where the next value goes stays at hand while the values come, and is stored only for a new chunk.
     char* free = FFree;
     for (std::size_t i = 0; i < FWidth; ++i) {
-      const Value value = valueOf(i);
       // With a byte to spare for a jump at the start of the next row.
-      if (const std::size_t room = packed::kHead + value.data.size() + 1; std::cmp_less(FEnd - free, room)) {
-        FFree = free;
-        AddChunk(room);
-        free = FFree;
-      }
-      free = packed::Pack(free, value);
+      free = packed::Pack(free, valueOf(i), [&](char* at, std::size_t bytes) {
+        if (const std::size_t room = packed::kHead + bytes + 1; std::cmp_less(FEnd - at, room)) [[unlikely]] {
+          FFree = at;
+          AddChunk(room);
+          return FFree;
+        }
+        return at;
+      });
     }
     FFree = free;
     // A row is marked once it is whole, in the chunk that it has ended up in.

@@ -101,12 +101,14 @@ void Query::CompileAnew(const Execution& execution) {
   FBuffers.resize(translation.parameters.size());
   FRuns = 0;
   FAtMostOneRow = false;
-  FStoredInputs.clear();
+  FDirectInputs.clear();
   for (const Parameter& use : translation.parameters) {
-    if (use.stored && use.variable.empty())
-      FStoredInputs.push_back(StoredInput{use.hostVariable, StoredForm(use.partner.type)});
+    if (!use.variable.empty())
+      FDirectInputs.emplace_back();
+    else if (use.stored)
+      FDirectInputs.push_back(DirectInput{use.hostVariable, StoredForm(use.partner.type)});
     else
-      FStoredInputs.emplace_back();
+      FDirectInputs.push_back(DirectInput{use.hostVariable, std::nullopt});
   }
   FTranslation = std::make_shared<Translation>(std::move(translation));
   FWrites = sqlite3_stmt_readonly(statement.Get()) == 0;
@@ -123,10 +125,10 @@ inline Value Query::ParameterValue(const Execution& execution, std::size_t param
 
 /// A statement that goes on running after the call needs copies of the values, which live only as long as it.
 inline void Query::Bind(const Execution& execution, std::size_t parameter, bool copied) {
-  const std::optional<StoredInput>& stored = FStoredInputs[parameter];
-  const Value* const input = stored ? &execution.inputs[stored->hostVariable] : nullptr;
+  const std::optional<DirectInput>& direct = FDirectInputs[parameter];
+  const Value* const input = direct ? &execution.inputs[direct->hostVariable] : nullptr;
   BindValue(FStatement, static_cast<int>(parameter + 1),
-            input && stored->form.Holds(*input) ? *input : ParameterValue(execution, parameter), copied);
+            input && direct->Takes(*input) ? *input : ParameterValue(execution, parameter), copied);
 }
 
 /// Takes the first step, which is the one that finds the schema changed.
@@ -168,12 +170,12 @@ inline void Query::Collect(const Execution& execution, bool atRow, ResultSet& se
   set.keyed = execution.updatable && translation.base;
   const std::size_t width = translation.columns.size() + (set.keyed ? translation.keyColumns : 0);
   set.rows.Reset(width);
-  set.Stop();
   if (FRuns < kRunOfTheLook && ++FRuns == kRunOfTheLook)
     FAtMostOneRow = GivesOneRowAtMost(execution.connection.GetDatabase(), FStatement);
-  // Inside a transaction, the rest would see the connection's later changes.
-  const bool streamed =
-      execution.streamed && !Writes() && !execution.connection.GetDatabase().InTransaction();
+  // Inside a transaction, the rest would see the connection's later changes. A program that gives one row at
+  // most has no rest, and need not ask.
+  const bool streamed = execution.streamed && !FAtMostOneRow && !Writes() &&
+                        !execution.connection.GetDatabase().InTransaction();
   for (std::int64_t count = 0; atRow && (!streamed || count < kRowsAtATime); ++count, atRow = StepOn())
     set.AddRowOf(FStatement);
 

@@ -44,12 +44,19 @@ class Query {
   bool FAtMostOneRow = false;
   bool FWrites = false;
   std::vector<std::string> FBuffers;  ///< One for each parameter.
-  /// A parameter that a host value fills and that stores it, and what it takes as it is.
-  struct StoredInput {
+  /// A parameter that a host value fills, and the values that it takes as they are: those that its column
+  /// stores unchanged when it stores the value, and any number or NULL when it is compared, since only a
+  /// text or bytes can need another form to compare truly.
+  struct DirectInput {
     std::size_t hostVariable;
-    StoredForm form;
+    std::optional<StoredForm> stored;  ///< None for a comparison.
+
+    bool Takes(const Value& value) const {
+      if (stored) return stored->Holds(value);
+      return value.kind != Value::Kind::Text && value.kind != Value::Kind::Bytes;
+    }
   };
-  std::vector<std::optional<StoredInput>> FStoredInputs;  ///< One for each parameter.
+  std::vector<std::optional<DirectInput>> FDirectInputs;  ///< One for each parameter.
 };
 
 /// An expression outside a query.

@@ -41,15 +41,20 @@ void SqlStatement::DescribeInputs(const Execution& execution, std::span<Input> i
 }
 
 Outcome SqlStatement::Run(const Execution& execution) {
-  if (FRole == Role::Definition) {
-    execution.Change([&] { Define(execution); });
-    return {};
-  }
+  if (FRole == Role::Definition) return RunDefinition(execution);
   // SQLite would take a savepoint for the start of a transaction of its own.
   if (FRole == Role::Savepoint) execution.connection.BeginWrite();
   if (!FQuery.GetTranslation(execution).into.empty()) return SelectInto(execution);
   if (FRole != Role::Data || !FQuery.Writes()) return RunQuery(execution);
+  return RunChange(execution);
+}
 
+Outcome SqlStatement::RunDefinition(const Execution& execution) {
+  execution.Change([&] { Define(execution); });
+  return {};
+}
+
+Outcome SqlStatement::RunChange(const Execution& execution) {
   Outcome outcome;
   execution.Change([&] {
     std::optional<Savepoint> untilDelivered;

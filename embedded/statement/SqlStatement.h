@@ -18,6 +18,9 @@ class SqlStatement final : public Statement {
 
   static Role RoleOf(const Token& verb);
   Outcome RunQuery(const Execution& execution);
+  // Kept out of the runs of a query, which they would slow down.
+  [[gnu::noinline]] Outcome RunDefinition(const Execution& execution);
+  [[gnu::noinline]] Outcome RunChange(const Execution& execution);
   Outcome SelectInto(const Execution& execution);
   void Define(const Execution& execution);
 

@@ -163,6 +163,11 @@ void WriteEntry(const Tsqlvar& entry, const Value& value, const DataType& type, 
   entry.SetIndicator(0);
 }
 
+/// What a column's value failed with, named after the column.
+[[noreturn]] void ThrowFor(const Column& column, const Error& error) {
+  throw Error(error.GetCode(), column.name + ": " + error.what());
+}
+
 /// Writes each column with `write`, and names the column in what that throws.
 template <class Write>
 void WriteColumns(std::span<const Column> columns, Write write) {
@@ -170,7 +175,7 @@ void WriteColumns(std::span<const Column> columns, Write write) {
   try {
     for (; i < columns.size(); ++i) write(i);
   } catch (const Error& error) {
-    throw Error(error.GetCode(), columns[i].name + ": " + error.what());
+    ThrowFor(columns[i], error);
   }
 }
 
@@ -227,11 +232,19 @@ void WriteRow(std::span<const Tsqlvar> entries, std::span<const Value> row, std:
 
 const char* WritePackedRow(std::span<const Tsqlvar> entries, const char* row, std::size_t width,
                            std::span<const Column> columns, Cutting cutting, std::string& buffer) {
-  WriteColumns(columns, [&](std::size_t i) {
-    if (!WritePackedAsItIs(entries[i], row))
-      WriteEntry(entries[i], packed::Unpack(row), columns[i].type, cutting, buffer);
-  });
-  for (std::size_t i = columns.size(); i < width; ++i) packed::Unpack(row);
+  const std::size_t count = columns.size();
+  std::size_t i = 0;
+  try {
+    // Most values go as they are, in a loop of their own that needs nothing of their columns. From the first
+    // that does not on, each is converted as it needs.
+    while (i < count && WritePackedAsItIs(entries[i], row)) ++i;
+    for (; i < count; ++i)
+      if (!WritePackedAsItIs(entries[i], row))
+        WriteEntry(entries[i], packed::Unpack(row), columns[i].type, cutting, buffer);
+  } catch (const Error& error) {
+    ThrowFor(columns[i], error);
+  }
+  for (i = count; i < width; ++i) packed::Unpack(row);
   return row;
 }
 

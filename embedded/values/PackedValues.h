@@ -74,18 +74,24 @@ inline bool CopyTellingAscii(char* to, std::string_view text) {
   return Put<std::uint32_t>(at, Tag::Text, size) + size;
 }
 
-/// Writes `value` at `at`, which has room for `kHead` bytes and its data, and gives the end. A short text is
-/// checked for ASCII as it is copied, so that whoever writes it out again knows without a look of its own.
-/// In line, as it is the body of each row's loop.
-[[gnu::always_inline]] inline char* Pack(char* at, const Value& value) {
+/// As the `Pack` that follows, for a writer that makes room as it goes: `room(at, bytes)` gives where `kHead
+/// + bytes + 1` bytes fit, `at` or elsewhere, and the value goes there. Each kind of value asks for itself,
+/// so that the kinds are told apart once, and a writer in line that has just told them apart need not again.
+template <class Room>
+[[gnu::always_inline]] inline char* Pack(char* at, const Value& value, Room room) {
   switch (value.kind) {
-    case Value::Kind::Null: *at = Tag::Null; return at + 1;
+    case Value::Kind::Null:
+      at = room(at, 0);
+      *at = Tag::Null;
+      return at + 1;
     case Value::Kind::Integer:
+      at = room(at, 0);
       if (std::in_range<std::int16_t>(value.integer)) return Put<std::int16_t>(at, Tag::Int16, value.integer);
       if (std::in_range<std::int32_t>(value.integer)) return Put<std::int32_t>(at, Tag::Int32, value.integer);
       return Put(at, Tag::Int64, value.integer);
-    case Value::Kind::Real: return Put(at, Tag::Real, value.real);
+    case Value::Kind::Real: return Put(room(at, 0), Tag::Real, value.real);
     default:
+      at = room(at, value.data.size());
       if (const std::size_t size = value.data.size(); value.IsText() && size <= kLongestShortText) {
         if (CopyTellingAscii(at + 1, value.data)) {
           *at = static_cast<char>(Tag::ShortText + size);
@@ -96,6 +102,13 @@ inline bool CopyTellingAscii(char* to, std::string_view text) {
       at = Put<std::uint32_t>(at, value.IsText() ? Tag::Text : Tag::Bytes, value.data.size());
       return at + value.data.copy(at, value.data.size());
   }
+}
+
+/// Writes `value` at `at`, which has room for `kHead` bytes and its data, and gives the end. A short text is
+/// checked for ASCII as it is copied, so that whoever writes it out again knows without a look of its own.
+/// In line, as it is the body of each row's loop.
+[[gnu::always_inline]] inline char* Pack(char* at, const Value& value) {
+  return Pack(at, value, [](char* start, std::size_t) { return start; });
 }
 
 /// The value at `at`, which is moved past it. Its data stays where it is packed.

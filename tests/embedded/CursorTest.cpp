@@ -625,6 +625,34 @@ TEST_F(Cursor, TellsItsPlanItsTableAndItsLongNames) {
   EXPECT_EQ(names(nullptr, query.GetCursor(), esql::Names::Columns), name);
 }
 
+TEST_F(Cursor, OpensTheStatementThatItWasDeclaredForLast) {
+  auto first = std::make_unique<Statement>(client, "select name from t where id = 1");
+  auto second = std::make_unique<Statement>(client, "select name from t where id = 2");
+  const std::string cursor = first->GetCursor();
+  const Descriptor row({"-----"});
+  const auto openAndFetch = [&](esql::StatementNumber* declared) {
+    if (declared) {
+      EXPECT_EQ(client.Call(ENTRY(dbpp_declare), cursor.c_str(), nullptr, nullptr, declared, 0), 0);
+    }
+    const int opened =
+        client.Call(ENTRY(dbpp_open), cursor.c_str(), nullptr, nullptr, nullptr, nullptr, 0, 0, 0);
+    if (opened != 0) return Failed(opened);
+    EXPECT_EQ(client.Call(ENTRY(dbpp_fetch_array), cursor.c_str(), FetchOp::Relative, 1, row.Get(), nullptr,
+                          esql::FetchOption::None, 1),
+              0);
+    return row.GetValues()[0].ToText();
+  };
+  EXPECT_EQ(openAndFetch(&first->number), "a");
+  EXPECT_EQ(openAndFetch(&second->number), "b");
+  EXPECT_EQ(openAndFetch(&first->number), "a");
+  EXPECT_EQ(openAndFetch(&second->number), "b");
+  // The cursor goes with the statement that it is declared for, and with no other.
+  first.reset();
+  EXPECT_EQ(openAndFetch(nullptr), "b");
+  second.reset();
+  EXPECT_EQ(openAndFetch(nullptr), Failed(Code::UnknownCursor));
+}
+
 TEST_F(Cursor, MisuseIsAnError) {
   Statement query(client, "select name from t");
   EXPECT_EQ(query.Next(), Failed(Code::UnknownCursor));
