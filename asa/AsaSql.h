@@ -152,7 +152,7 @@ class TAsaSQL : public TVeluneSQL {
   bool Fail(const TAsaResult& result);
   /// After a client call: an error ends the operation; anything else becomes the session's last result.
   /// Inline, as every call is followed by one.
-  TOutcome Verify() {
+  [[gnu::always_inline]] TOutcome Verify() {
     const TOutcome outcome{FClient->SqlCode(), FClient->SqlCount()};
     if (outcome.Code < 0) [[unlikely]]
       RaiseClientFailure();
