@@ -194,7 +194,12 @@ class TAsaSQL : public TVeluneSQL {
   TAsaDescriptor InternalBindOutVariables(esql::StatementNumber& statement, TVeluneVariableDefs& variables);
   void InternalCreateBlobVariable(const std::string& identifier, vcl::ByteView value,
                                   vcl::TStrings& blobVars);
-  void InternalDropBlobVariables(std::span<const std::string> identifiers);
+  /// In line for the empty list of most opens and executions, which send no blob.
+  void InternalDropBlobVariables(std::span<const std::string> identifiers) {
+    if (!identifiers.empty()) [[unlikely]]
+      DropBlobVariables(identifiers);
+  }
+  void DropBlobVariables(std::span<const std::string> identifiers);
   void InternalLocalExecute(std::string_view sql, TValues values = {});
   std::string IdentifierOf(const std::string& name);
 
@@ -232,7 +237,11 @@ class TAsaSQL : public TVeluneSQL {
   int ServerRow() const { return FRowPos - FFetchPos + std::max(FFetchedRows - 1, 0); }
   void RecoverPosition();
   void NeedExactRowCount();
-  void KeepCountAhead();
+  /// In line for an exact count, which most results have from their first fetch on.
+  void KeepCountAhead() {
+    if (!FRowCountIsExact) LookAhead();
+  }
+  void LookAhead();
   bool StandsBeyondBlock() const;
   void TakeFetchedRows(int count);
   void ShrinkBlock();

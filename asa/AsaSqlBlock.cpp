@@ -114,8 +114,7 @@ void TAsaSQL::NeedExactRowCount() {
 /// come back to are still among the library's newest; once a look finds nothing, it finds the last row by
 /// bisection. The looks leave the block and the last error alone; one that fails leaves the count one above
 /// the rows found, and its failure to the move that reaches the row.
-void TAsaSQL::KeepCountAhead() {
-  if (FRowCountIsExact) return;
+void TAsaSQL::LookAhead() {
   const int reached = FFetchedRows > 0 ? ServerRow() + 1 : FRowPos + 1;
   if (reached < FRowCount) return;
   // Until the end is known, another row may follow: the move to it finds out, or reports why it can't.
