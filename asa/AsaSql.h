@@ -296,6 +296,14 @@ class TAsaSQL : public TVeluneSQL {
   std::optional<TAsaResult> FLookFailure;
 };
 
+/// In line, as every fetch takes its rows so.
+inline void TAsaSQL::TakeFetchedRows(int count) {
+  FFetchedRows = std::clamp(count, 0, FFetchCount);
+  // A call that found no row says nothing of what it may have left in the block.
+  if (FFetchedRows > 0) NoteRowsWritten(FFetchedRows);
+  if (ignore_blanks) TrimFetchBuffer();
+}
+
 /// Inline and small enough to stay so, so that a read through a statement of this type takes a number
 /// without a call. A text, which is built in memory of its own anyway, takes the call.
 inline vcl::Variant TAsaSQL::GetFieldData(vcl::ByteView bytes, TVeluneFieldTypes type,

@@ -74,13 +74,6 @@ int TAsaSQL::FetchBlock(esql::FetchOp op, int offset) {
   return fetched.Code;
 }
 
-void TAsaSQL::TakeFetchedRows(int count) {
-  FFetchedRows = std::clamp(count, 0, FFetchCount);
-  // A call that found no row says nothing of what it may have left in the block.
-  if (FFetchedRows > 0) NoteRowsWritten(FFetchedRows);
-  if (ignore_blanks) TrimFetchBuffer();
-}
-
 /// After a move that failed, puts the server's cursor at `FRowPos` again.
 void TAsaSQL::RecoverPosition() {
   if (!FPositionLost) return;
