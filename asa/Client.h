@@ -206,7 +206,12 @@ void TAsaEntry<Result(esql::Tsqlca*, Args...)>::Quietly(Args... args) const noex
 template <class Result, class... Args>
 void TAsaEntry<Result(esql::Tsqlca*, Args...)>::QuietCall(Args... args) const noexcept {
   try {
-    (*this)(args...);
+    // As `operator()` does it, spelled out so that the call stays in line.
+    if (FTakesMinfo) [[unlikely]]
+      Invoke<Result>(&FClient.Sqlca(), &FClient.minfo, args...);
+    else
+      Invoke<Result>(&FClient.Sqlca(), args...);
+    FClient.RaiseHeld();
   } catch (...) {
     FClient.ShowException();
   }
