@@ -106,8 +106,16 @@ class TAsaSession : public TVeluneSession {
 
   // Errors. When these raise, a handler's exception that the client still holds takes the error's place.
 
-  /// Final, so that a statement's check after each call it makes goes straight here.
-  bool Check(bool raise) final;
+  /// Final, so that a statement's check after each call it makes goes straight here, and in line there, as
+  /// most calls succeed.
+  bool Check(bool raise) final {
+    if (!FClient.Succeeded()) [[unlikely]]
+      return ReportFailure(raise);
+    ++FCheckCount;
+    FLastError.Code = FClient.SqlCode();
+    FLastError.Text.clear();
+    return true;
+  }
   bool CheckPopError(bool raise) override;
 
   // For the statements.
@@ -166,6 +174,8 @@ class TAsaSession : public TVeluneSession {
                        std::string_view utilityConnParams);
   void EndTransaction(const TAsaEntry<decltype(esql::dbpp_commit)>& end, bool raise);
 
+  /// `Check` for an error or a warning, apart, as it needs room for the result.
+  [[gnu::noinline]] bool ReportFailure(bool raise);
   void Record(const TAsaResult& result);
   void AnnounceError(const std::string& message);
   [[noreturn]] void RaiseRecordedError();

@@ -10,21 +10,11 @@ namespace Code = esql::Code;
 
 constexpr int kMessageSize = 512;
 
-/// Apart from `Check`, which runs after every call that succeeds and then needs no room for a result.
-[[gnu::noinline]] bool ReportFailure(TAsaSession& session, bool raise) {
-  session.Report(session.ReadResult(), raise);
-  return false;
-}
-
 }  // namespace
 
-bool TAsaSession::Check(bool raise) {
-  if (!FClient.Succeeded()) [[unlikely]]
-    return ReportFailure(*this, raise);
-  ++FCheckCount;
-  FLastError.Code = FClient.SqlCode();
-  FLastError.Text.clear();
-  return true;
+bool TAsaSession::ReportFailure(bool raise) {
+  Report(ReadResult(), raise);
+  return false;
 }
 
 TAsaResult TAsaSession::ReadResult() {

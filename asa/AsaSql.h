@@ -152,7 +152,7 @@ class TAsaSQL : public TVeluneSQL {
   bool Fail(const TAsaResult& result);
   /// After a client call: an error ends the operation; anything else becomes the session's last result.
   /// Inline, as every call is followed by one.
-  TOutcome Verify() {
+  [[gnu::always_inline]] TOutcome Verify() {
     const TOutcome outcome{FClient->SqlCode(), FClient->SqlCount()};
     if (outcome.Code < 0) [[unlikely]]
       RaiseClientFailure();
@@ -194,7 +194,12 @@ class TAsaSQL : public TVeluneSQL {
   TAsaDescriptor InternalBindOutVariables(esql::StatementNumber& statement, TVeluneVariableDefs& variables);
   void InternalCreateBlobVariable(const std::string& identifier, vcl::ByteView value,
                                   vcl::TStrings& blobVars);
-  void InternalDropBlobVariables(std::span<const std::string> identifiers);
+  /// In line for the empty list of most opens and executions, which send no blob.
+  void InternalDropBlobVariables(std::span<const std::string> identifiers) {
+    if (!identifiers.empty()) [[unlikely]]
+      DropBlobVariables(identifiers);
+  }
+  void DropBlobVariables(std::span<const std::string> identifiers);
   void InternalLocalExecute(std::string_view sql, TValues values = {});
   std::string IdentifierOf(const std::string& name);
 
@@ -232,7 +237,11 @@ class TAsaSQL : public TVeluneSQL {
   int ServerRow() const { return FRowPos - FFetchPos + std::max(FFetchedRows - 1, 0); }
   void RecoverPosition();
   void NeedExactRowCount();
-  void KeepCountAhead();
+  /// In line for an exact count, which most results have from their first fetch on.
+  void KeepCountAhead() {
+    if (!FRowCountIsExact) LookAhead();
+  }
+  void LookAhead();
   bool StandsBeyondBlock() const;
   void TakeFetchedRows(int count);
   void ShrinkBlock();
@@ -286,6 +295,14 @@ class TAsaSQL : public TVeluneSQL {
   /// The failure that a look beyond an estimated count met, which belongs to the move that reaches its row.
   std::optional<TAsaResult> FLookFailure;
 };
+
+/// In line, as every fetch takes its rows so.
+inline void TAsaSQL::TakeFetchedRows(int count) {
+  FFetchedRows = std::clamp(count, 0, FFetchCount);
+  // A call that found no row says nothing of what it may have left in the block.
+  if (FFetchedRows > 0) NoteRowsWritten(FFetchedRows);
+  if (ignore_blanks) TrimFetchBuffer();
+}
 
 /// Inline and small enough to stay so, so that a read through a statement of this type takes a number
 /// without a call. A text, which is built in memory of its own anyway, takes the call.

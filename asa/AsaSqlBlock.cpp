@@ -74,13 +74,6 @@ int TAsaSQL::FetchBlock(esql::FetchOp op, int offset) {
   return fetched.Code;
 }
 
-void TAsaSQL::TakeFetchedRows(int count) {
-  FFetchedRows = std::clamp(count, 0, FFetchCount);
-  // A call that found no row says nothing of what it may have left in the block.
-  if (FFetchedRows > 0) NoteRowsWritten(FFetchedRows);
-  if (ignore_blanks) TrimFetchBuffer();
-}
-
 /// After a move that failed, puts the server's cursor at `FRowPos` again.
 void TAsaSQL::RecoverPosition() {
   if (!FPositionLost) return;
@@ -114,8 +107,7 @@ void TAsaSQL::NeedExactRowCount() {
 /// come back to are still among the library's newest; once a look finds nothing, it finds the last row by
 /// bisection. The looks leave the block and the last error alone; one that fails leaves the count one above
 /// the rows found, and its failure to the move that reaches the row.
-void TAsaSQL::KeepCountAhead() {
-  if (FRowCountIsExact) return;
+void TAsaSQL::LookAhead() {
   const int reached = FFetchedRows > 0 ? ServerRow() + 1 : FRowPos + 1;
   if (reached < FRowCount) return;
   // Until the end is known, another row may follow: the move to it finds out, or reports why it can't.

@@ -39,8 +39,7 @@ void TAsaSQL::InternalCreateBlobVariable(const std::string& identifier, vcl::Byt
 }
 
 /// Tries every one before it fails with the first error.
-void TAsaSQL::InternalDropBlobVariables(std::span<const std::string> identifiers) {
-  if (identifiers.empty()) return;  // As at most opens and executions, which send no blob.
+void TAsaSQL::DropBlobVariables(std::span<const std::string> identifiers) {
   std::optional<TAsaResult> failure;
   for (const std::string& identifier : identifiers) {
     const win::AnsiString drop = ToClient(vcl::Format("drop variable %s", {identifier}));

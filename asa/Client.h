@@ -194,20 +194,27 @@ Result TAsaEntry<Result(esql::Tsqlca*, Args...)>::operator()(Args... args) const
 
 template <class Result, class... Args>
 void TAsaEntry<Result(esql::Tsqlca*, Args...)>::Quietly(Args... args) const noexcept {
-  const auto call = [&] {
-    try {
-      (*this)(args...);
-    } catch (...) {
-      FClient.ShowException();
-    }
-  };
   // Mostly nothing is held and nothing runs uninterrupted, so there is nothing to set aside: each close and
-  // commit of a cursor comes this way.
+  // commit of a cursor comes this way, and takes the call in line.
   if (!FClient.FHeld && !FClient.FUninterrupted) [[likely]]
-    return call();
+    return QuietCall(args...);
   const vcl::ScopedValue earlier(FClient.FHeld, nullptr);
   const vcl::ScopedValue raising(FClient.FUninterrupted, false);
-  call();
+  QuietCall(args...);
+}
+
+template <class Result, class... Args>
+void TAsaEntry<Result(esql::Tsqlca*, Args...)>::QuietCall(Args... args) const noexcept {
+  try {
+    // As `operator()` does it, spelled out so that the call stays in line.
+    if (FTakesMinfo) [[unlikely]]
+      Invoke<Result>(&FClient.Sqlca(), &FClient.minfo, args...);
+    else
+      Invoke<Result>(&FClient.Sqlca(), args...);
+    FClient.RaiseHeld();
+  } catch (...) {
+    FClient.ShowException();
+  }
 }
 
 }  // namespace kestrune

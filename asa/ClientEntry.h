@@ -59,10 +59,14 @@ class TAsaEntry<Result(esql::Tsqlca*, Args...)> : public TAsaEntryBase {
   /// Goes on holding it, for a caller that first records what the call did and then calls `RaiseHeld`.
   Result Holding(Args... args) const;
   /// For clean-up: shows it, or the lack of the entry point, through the application's handler.
-  void Quietly(Args... args) const noexcept;
+  [[gnu::always_inline]] inline void Quietly(Args... args) const noexcept;
 
   /// As `Holding`, on an area that the library has named.
   Result On(esql::Tsqlca* area, Args... args) const;
+
+ private:
+  /// The call of `Quietly`, once what was held is set aside.
+  [[gnu::always_inline]] inline void QuietCall(Args... args) const noexcept;
 };
 
 }  // namespace kestrune

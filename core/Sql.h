@@ -290,8 +290,14 @@ class TVeluneSQL : public vcl::TComponent {
                            const TVeluneFieldAttributes& attributes) const;
   bool IsColumnDirty(const TVeluneFieldDef& def);
 
-  /// The values that a parameter list stands for.
-  static TValues InternalCheckVarValues(vcl::TOpenArray params);
+  /// The values that a parameter list stands for. In line, as each open and execution asks.
+  static TValues InternalCheckVarValues(vcl::TOpenArray params) {
+    if (params.empty()) return {};
+    const vcl::Variant& first = params.front();
+    if (const auto* list = first.GetIf<vcl::TVarArray>()) return *list;
+    if (params.size() == 1 && (first.IsNull() || first.IsEmpty())) return {};
+    return params;
+  }
   /// How a value travels as a host variable. An unsigned 64-bit value goes as a signed one, or is misuse.
   virtual TVariableType InternalGetVariableTypeAndLength(const vcl::Variant& value);
   /// Writes the values into `variables`, whose definitions and binding stay when the values fit them.

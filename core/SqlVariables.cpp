@@ -28,14 +28,6 @@ int CheckedSize(std::size_t size) {
 
 const vcl::Variant ZelEmptyParam = vcl::Null;
 
-TVeluneSQL::TValues TVeluneSQL::InternalCheckVarValues(vcl::TOpenArray params) {
-  if (params.empty()) return {};
-  const vcl::Variant& first = params.front();
-  if (const auto* list = first.GetIf<vcl::TVarArray>()) return *list;
-  if (params.size() == 1 && (first.IsNull() || first.IsEmpty())) return {};
-  return params;
-}
-
 void TVeluneSQL::RequireNoZeroChar(std::string_view text, std::string_view what) {
   if (text.find('\0') != std::string_view::npos) RaiseMisuse(vcl::Format(ZEL_ERR_ZERO_CHAR, {what}));
 }

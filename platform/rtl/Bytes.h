@@ -36,10 +36,36 @@ void Store(ByteSpan bytes, const T& value) {
   std::memcpy(bytes.data(), &value, sizeof value);
 }
 
+namespace detail {
+
+/// Copies `count` bytes, from 4 to 32, as two pieces of a fixed size that may overlap: without a call, as a
+/// row's indicators and most texts are that short. Both are read before either is written.
+inline void CopyShort(std::byte* target, const std::byte* source, std::size_t count) {
+  const auto pieces = [&]<std::size_t size>() {
+    unsigned char first[size];
+    unsigned char last[size];
+    std::memcpy(first, source, size);
+    std::memcpy(last, source + count - size, size);
+    std::memcpy(target, first, size);
+    std::memcpy(target + count - size, last, size);
+  };
+  if (count >= 16)
+    pieces.template operator()<16>();
+  else if (count >= 8)
+    pieces.template operator()<8>();
+  else
+    pieces.template operator()<4>();
+}
+
+}  // namespace detail
+
 /// Copies as much of `source` as `target` has room for, and answers how much that was.
 inline std::size_t CopyBytes(ByteView source, ByteSpan target) {
   const std::size_t count = source.size() < target.size() ? source.size() : target.size();
-  if (count > 0) std::memcpy(target.data(), source.data(), count);
+  if (count >= 4 && count <= 32)
+    detail::CopyShort(target.data(), source.data(), count);
+  else if (count > 0)
+    std::memcpy(target.data(), source.data(), count);
   return count;
 }
 

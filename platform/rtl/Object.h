@@ -28,10 +28,21 @@ class TObject {
 
 using TNotifyEvent = std::function<void(TObject* sender)>;
 
-/// Calls an event's handler, if it has one. The handler may replace or clear the event while it runs.
+namespace detail {
+
+/// Calls the handler through a copy of the event, apart from the question whether there is one.
+template <class Event, class... Args>
+[[gnu::noinline]] void CallHandler(const Event& event, Args&&... args) {
+  Event{event}(std::forward<Args>(args)...);
+}
+
+}  // namespace detail
+
+/// Calls an event's handler, if it has one. The handler may replace or clear the event while it runs. In
+/// line, as most events that are fired have none.
 template <class Event, class... Args>
 void Fire(const Event& event, Args&&... args) {
-  if (event) Event{event}(std::forward<Args>(args)...);
+  if (event) detail::CallHandler(event, std::forward<Args>(args)...);
 }
 
 /// An object whose content can be assigned from another and stored in a form file.

@@ -55,10 +55,6 @@ int TStrings::Add(std::string_view line, TObject* object) {
   return index;
 }
 
-void TStrings::Clear() {
-  if (!FLines.empty()) SetText({});
-}
-
 void TStrings::Sort() {
   std::vector<std::size_t> order(FLines.size());
   std::iota(order.begin(), order.end(), 0);

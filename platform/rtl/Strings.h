@@ -27,7 +27,10 @@ class TStrings : public TPersistent {
 
   /// Appends, and answers the new index.
   int Add(std::string_view line, TObject* object = nullptr);
-  void Clear();
+  /// In line, as most lists that are cleared again and again are already empty.
+  void Clear() {
+    if (!FLines.empty()) SetText({});
+  }
   /// By the locale, without regard to case; equal lines keep their order.
   void Sort();
 

@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace win {
 
 struct AnsiTraits : std::char_traits<char> {};
@@ -19,10 +23,31 @@ using AnsiView = std::basic_string_view<char, AnsiTraits>;
 
 namespace detail {
 
+#if defined(__SSE2__)
+/// `ScanAscii` for a text of 16 bytes or more, 16 at a time; the last block may overlap the one before it. A
+/// zero byte compares equal to zero, which gives a byte with the top bit set.
+template <bool zeroRefused>
+inline bool ScanAsciiBlocks(std::string_view bytes) {
+  __m128i bits = _mm_setzero_si128();
+  const auto add = [&](std::size_t at) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
+    bits = _mm_or_si128(bits, block);
+    if constexpr (zeroRefused) bits = _mm_or_si128(bits, _mm_cmpeq_epi8(block, _mm_setzero_si128()));
+  };
+  for (std::size_t at = 0; at < bytes.size() - 16; at += 16) add(at);
+  add(bytes.size() - 16);
+  return _mm_movemask_epi8(bits) == 0;
+}
+#endif
+
 /// Whether no byte has its top bit set and, when `zeroRefused`, none is zero. A word at a time: of a word
-/// whose bytes have no top bit, `word - 0x0101...` has one exactly when a byte is zero, which borrows.
+/// whose bytes have no top bit, `word - 0x0101...` has one exactly when a byte is zero, which borrows. A
+/// longer text goes in blocks where the processor has them, as most names and cities are longer than a word.
 template <bool zeroRefused>
 inline bool ScanAscii(std::string_view bytes) {
+#if defined(__SSE2__)
+  if (bytes.size() >= 16) return ScanAsciiBlocks<zeroRefused>(bytes);
+#endif
   std::uint64_t bits = 0;
   const auto add = [&](auto word, std::size_t at) {
     using Word = decltype(word);

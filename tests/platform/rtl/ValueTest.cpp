@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
 
+#include "platform/rtl/Bytes.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Text.h"
@@ -115,6 +117,23 @@ TEST(Variant, KeepsItsValueThroughCopiesMovesAndAssignmentsBetweenKinds) {
       EXPECT_EQ(moved, first);
     }
   }
+}
+
+TEST(Bytes, CopiesAsMuchAsFitsAndNotAByteMore) {
+  // Short copies go in two pieces that may overlap; every size on both sides of each piece's width is seen.
+  TBytes source(48);
+  for (std::size_t at = 0; at < source.size(); ++at) source[at] = std::byte(at + 1);
+  for (std::size_t size = 0; size <= 40; ++size)
+    for (const std::size_t room : {size, size + 3, size / 2}) {
+      SCOPED_TRACE(Format("%d bytes into %d", {static_cast<int>(size), static_cast<int>(room)}));
+      TBytes target(room + 2, std::byte{0xEE});
+      const std::size_t copied = CopyBytes(ByteView(source).first(size), ByteSpan(target).subspan(1, room));
+      ASSERT_EQ(copied, std::min(size, room));
+      EXPECT_EQ(target.front(), std::byte{0xEE});
+      for (std::size_t at = 0; at < copied; ++at) EXPECT_EQ(target[at + 1], source[at]) << at;
+      for (std::size_t at = copied + 1; at < target.size(); ++at)
+        EXPECT_EQ(target[at], std::byte{0xEE}) << at;
+    }
 }
 
 TEST(DateTime, CountsDaysFrom1899AndTheTimeAwayFromZero) {

@@ -27,7 +27,8 @@ TEST(CodePage, AnsiIsWindows1252) {
 }
 
 TEST(CodePage, OneByteAnywhereMakesATextNoAscii) {
-  for (std::size_t size = 0; size <= 25; ++size) {
+  // Past three blocks of 16 bytes: one block, two that overlap, and more that loop.
+  for (std::size_t size = 0; size <= 49; ++size) {
     EXPECT_TRUE(IsAscii(std::string(size, '\x7F'))) << size;
     for (std::size_t at = 0; at < size; ++at)
       EXPECT_FALSE(IsAscii(std::string(size, 'a').replace(at, 1, "\x80"))) << at << " of " << size;
@@ -37,7 +38,7 @@ TEST(CodePage, OneByteAnywhereMakesATextNoAscii) {
 TEST(CodePage, AZeroCharacterAnywhereMakesATextNoPlainAscii) {
   // Bytes next to zero and to the top bit are where a word-wide test would borrow or carry wrongly.
   for (const char filler : {'a', '\x01', '\x7F'})
-    for (std::size_t size = 0; size <= 25; ++size) {
+    for (std::size_t size = 0; size <= 49; ++size) {
       const std::string text(size, filler);
       EXPECT_TRUE(IsAsciiWithoutZero(text)) << size;
       for (std::size_t at = 0; at < size; ++at) {
