@@ -206,11 +206,8 @@ void TAsaEntry<Result(esql::Tsqlca*, Args...)>::Quietly(Args... args) const noex
 template <class Result, class... Args>
 void TAsaEntry<Result(esql::Tsqlca*, Args...)>::QuietCall(Args... args) const noexcept {
   try {
-    // As `operator()` does it, spelled out so that the call stays in line.
-    if (FTakesMinfo) [[unlikely]]
-      Invoke<Result>(&FClient.Sqlca(), &FClient.minfo, args...);
-    else
-      Invoke<Result>(&FClient.Sqlca(), args...);
+    // As `operator()` does it, with the call in line.
+    On(&FClient.Sqlca(), args...);
     FClient.RaiseHeld();
   } catch (...) {
     FClient.ShowException();

@@ -61,8 +61,8 @@ class TAsaEntry<Result(esql::Tsqlca*, Args...)> : public TAsaEntryBase {
   /// For clean-up: shows it, or the lack of the entry point, through the application's handler.
   [[gnu::always_inline]] inline void Quietly(Args... args) const noexcept;
 
-  /// As `Holding`, on an area that the library has named.
-  Result On(esql::Tsqlca* area, Args... args) const;
+  /// As `Holding`, on an area that the library has named. In line, as each form of the call comes here.
+  [[gnu::always_inline]] inline Result On(esql::Tsqlca* area, Args... args) const;
 
  private:
   /// The call of `Quietly`, once what was held is set aside.

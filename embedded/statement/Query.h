@@ -45,15 +45,15 @@ class Query {
   bool FWrites = false;
   std::vector<std::string> FBuffers;  ///< One for each parameter.
   /// A parameter that a host value fills, and the values that it takes as they are: those that its column
-  /// stores unchanged when it stores the value, and any number or NULL when it is compared, since only a
-  /// text or bytes can need another form to compare truly.
+  /// stores unchanged when it stores the value, and those that `ToComparable` would give back unchanged when
+  /// it is compared.
   struct DirectInput {
     std::size_t hostVariable;
     std::optional<StoredForm> stored;  ///< None for a comparison.
 
     bool Takes(const Value& value) const {
       if (stored) return stored->Holds(value);
-      return value.kind != Value::Kind::Text && value.kind != Value::Kind::Bytes;
+      return ComparesAsItIs(value);
     }
   };
   std::vector<std::optional<DirectInput>> FDirectInputs;  ///< One for each parameter.

@@ -174,6 +174,7 @@ Value ToStored(const Value& value, const DataType& type, std::string_view holder
 }
 
 Value ToComparable(const Value& value, const DataType& type, std::string& buffer) {
+  if (ComparesAsItIs(value)) return value;
   if (value.kind == Value::Kind::Bytes && type.IsText()) return Value::OfText(ToText(value, buffer));
   if (!value.IsText()) return value;
   if (type.Is(Family::Bytes)) return Value::OfBytes(value.data);

@@ -65,5 +65,10 @@ class StoredForm {
 /// The value in the form that compares truly with the stored values of `type`; as it is when it has none.
 /// A text that is no date or time is an error there: as text, "31/12/1999" is later than any day of 2024.
 Value ToComparable(const Value& value, const DataType& type, std::string& buffer);
+/// Whether `ToComparable` gives `value` back as it is, whatever the type: a number or NULL does, as only a
+/// text or bytes can need another form to compare truly.
+inline bool ComparesAsItIs(const Value& value) {
+  return value.kind != Value::Kind::Text && value.kind != Value::Kind::Bytes;
+}
 
 }  // namespace embedded
