@@ -170,7 +170,11 @@ bool TSQLParamZEL::CopyFromBuffer(const void* buffer, LongWord length, Word subT
     case fldVARBYTES: FValue = BytesAt(buffer, length); break;
     case fldBLOB:
       if (subType != fldstMEMO && subType != fldstBINARY) return false;
-      FValue = subType == fldstMEMO ? ReadHostText(buffer) : BytesAt(buffer, length);
+      // A memo, like bytes, is the `length` bytes of its buffer, which need not end with a zero character.
+      if (subType == fldstMEMO)
+        FValue = win::FromAnsi(win::AnsiView(static_cast<const char*>(buffer), length));
+      else
+        FValue = BytesAt(buffer, length);
       break;
     default: return false;
   }
