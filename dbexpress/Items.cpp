@@ -115,7 +115,9 @@ std::optional<vcl::TBytes> IntegerAs(Word logicalType, std::int64_t number, bool
 std::optional<vcl::TBytes> HostForm(const vcl::Variant& value, Word logicalType, std::size_t room) {
   if (const auto* bytes = value.GetIf<vcl::TBytes>()) return BytesAs(logicalType, *bytes, room);
   if (const auto* moment = value.GetIf<vcl::TDateTime>()) return DateTimeAs(logicalType, *moment);
-  if (const auto* flag = value.GetIf<bool>()) return vcl::TBytes{std::byte{*flag}};
+  // In 16 bits, as the cursor gives a Boolean, unless the host has room for one byte only.
+  if (const auto* flag = value.GetIf<bool>())
+    return room >= sizeof(Word) ? BytesOfValue(Word{*flag}) : vcl::TBytes{std::byte{*flag}};
   if (const auto* large = value.GetIf<std::int64_t>()) return IntegerAs(logicalType, *large, true, room);
   if (value.IsOrdinal()) return IntegerAs(logicalType, value.ToInteger(), false, room);
   if (!value.IsString()) return BytesOfValue(value.ToDouble());

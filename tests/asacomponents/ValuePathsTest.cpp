@@ -337,7 +337,7 @@ class ValuePaths : public testing::Test {
     }
     return blank ? Variant(Null) : value;
   }
-  /// In the host's form of the column's type.
+  /// In the host's form of the column's type, into a buffer that holds what it held before.
   Variant FromDriverOutput(int id) {
     host.command->SetOption(eCommStoredProc, 1);
     host.Prepare("get_out", 2);
@@ -353,12 +353,12 @@ class ValuePaths : public testing::Test {
                                                                      : fldINT32;
     host.SetNull(2, type, ParamType::Output);
     host.Execute();
-    std::vector<std::byte> buffer(70'000);
+    std::vector<std::byte> buffer(70'000, std::byte{0xFF});
     Integer isNull = 0;
     test::Require(host.command->getParameter(2, 0, buffer.data(), buffer.size(), isNull), *host.command);
     if (isNull) return Null;
     switch (type) {
-      case fldBOOL: return buffer[0] != std::byte{};
+      case fldBOOL: return vcl::Load<Word>(buffer) != 0;  // in 16 bits, as `getShort` gives it
       case fldFLOAT: return vcl::Load<double>(buffer);
       case fldDATETIME: return FromHostStamp(vcl::Load<TSQLTimeStamp>(buffer));
       case fldDATE: return vcl::TimeStampToDateTime({.Date = vcl::Load<Integer>(buffer)});
