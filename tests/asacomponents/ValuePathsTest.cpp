@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <climits>
 #include <cstdio>
+#include <map>
 
 #include "asacomponents/ZelAsaDS.h"
 #include "tests/dbexpress/Host.h"
@@ -432,11 +433,16 @@ TEST_F(ValuePaths, EveryRoadGivesBackTheValueThatAnyRoadWroteOrRaises) {
       {"driver cursor", &ValuePaths::FromDriverCursor},
       {"driver output", &ValuePaths::FromDriverOutput},
   };
+  // How many values each road carried, so that none passes by refusing most of them.
+  std::map<std::string, int> carried;
+  int valueCount = 0;
+  int writeCount = 0;
   for (auto [type, values] : cases) {
     Create(type);
     values.emplace_back(Null);
     int id = 0;
     for (const Variant& value : values) {
+      ++valueCount;
       const std::string wanted = Canonical(value);
       for (const auto& [writer, write] : writers) {
         SCOPED_TRACE(vcl::Format("%s %s by %s", {type, Shown(wanted), writer}));
@@ -450,6 +456,8 @@ TEST_F(ValuePaths, EveryRoadGivesBackTheValueThatAnyRoadWroteOrRaises) {
           EXPECT_TRUE(stored == "'no row'" || stored == "NULL") << "a failed write left " << Shown(stored);
           continue;
         }
+        ++carried[writer];
+        ++writeCount;
         EXPECT_EQ(Canonical(FromSql(id)), wanted) << "read by TAsaSQL";
         for (const auto& [reader, read] : readers) {
           std::string got;
@@ -459,10 +467,13 @@ TEST_F(ValuePaths, EveryRoadGivesBackTheValueThatAnyRoadWroteOrRaises) {
             continue;  // A value that cannot travel this road is refused, as it should be.
           }
           EXPECT_TRUE(got == wanted) << "read by " << reader << ": " << Shown(got);
+          ++carried[reader];
         }
       }
     }
   }
+  for (const auto& [name, road] : writers) EXPECT_GT(2 * carried[name], valueCount) << name;
+  for (const auto& [name, road] : readers) EXPECT_GT(2 * carried[name], writeCount) << name;
 }
 
 }  // namespace
