@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include "asa/Errors.h"
 #include "dbexpress/HostValues.h"
@@ -172,11 +173,16 @@ bool TSQLParamZEL::CopyFromBuffer(const void* buffer, LongWord length, Word subT
     case fldVARBYTES: FValue = BytesAt(buffer, length); break;
     case fldBLOB:
       if (subType != fldstMEMO && subType != fldstBINARY) return false;
-      // A memo, like bytes, is the `length` bytes of its buffer, which need not end with a zero character.
-      if (subType == fldstMEMO)
-        FValue = win::FromAnsi(win::AnsiView(static_cast<const char*>(buffer), length));
-      else
+      if (subType == fldstMEMO) {
+        // A memo, like bytes, is the `length` bytes of its buffer, which need not end with a zero character.
+        // A host that counts the terminator too has it dropped, so that only a zero within the text is
+        // refused.
+        std::string_view text(static_cast<const char*>(buffer), length);
+        if (text.ends_with('\0')) text.remove_suffix(1);
+        FValue = win::FromAnsi(win::AnsiView(text.data(), text.size()));
+      } else {
         FValue = BytesAt(buffer, length);
+      }
       break;
     default: return false;
   }
