@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include "asa/Errors.h"
 #include "dbexpress/HostValues.h"
@@ -115,7 +116,9 @@ std::optional<vcl::TBytes> IntegerAs(Word logicalType, std::int64_t number, bool
 std::optional<vcl::TBytes> HostForm(const vcl::Variant& value, Word logicalType, std::size_t room) {
   if (const auto* bytes = value.GetIf<vcl::TBytes>()) return BytesAs(logicalType, *bytes, room);
   if (const auto* moment = value.GetIf<vcl::TDateTime>()) return DateTimeAs(logicalType, *moment);
-  if (const auto* flag = value.GetIf<bool>()) return vcl::TBytes{std::byte{*flag}};
+  // In 16 bits, as the cursor gives a Boolean, unless the host has room for one byte only.
+  if (const auto* flag = value.GetIf<bool>())
+    return room >= sizeof(Word) ? BytesOfValue(Word{*flag}) : vcl::TBytes{std::byte{*flag}};
   if (const auto* large = value.GetIf<std::int64_t>()) return IntegerAs(logicalType, *large, true, room);
   if (value.IsOrdinal()) return IntegerAs(logicalType, value.ToInteger(), false, room);
   if (!value.IsString()) return BytesOfValue(value.ToDouble());
@@ -170,7 +173,16 @@ bool TSQLParamZEL::CopyFromBuffer(const void* buffer, LongWord length, Word subT
     case fldVARBYTES: FValue = BytesAt(buffer, length); break;
     case fldBLOB:
       if (subType != fldstMEMO && subType != fldstBINARY) return false;
-      FValue = subType == fldstMEMO ? ReadHostText(buffer) : BytesAt(buffer, length);
+      if (subType == fldstMEMO) {
+        // A memo, like bytes, is the `length` bytes of its buffer, which need not end with a zero character.
+        // A host that counts the terminator too has it dropped, so that only a zero within the text is
+        // refused.
+        std::string_view text(static_cast<const char*>(buffer), length);
+        if (text.ends_with('\0')) text.remove_suffix(1);
+        FValue = win::FromAnsi(win::AnsiView(text.data(), text.size()));
+      } else {
+        FValue = BytesAt(buffer, length);
+      }
       break;
     default: return false;
   }

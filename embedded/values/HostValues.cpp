@@ -68,18 +68,23 @@ std::string_view Encoded(const Value& value, const DataType& type, bool unicode,
 
 void WriteBytes(const Tsqlvar& entry, std::string_view bytes, const DataType& type, Cutting cutting) {
   if (WritePiece(entry, bytes)) return;
-  if (cutting == Cutting::Never || !type.IsLong())
+  if (cutting == Cutting::Never || !type.IsLong()) {
+    if (TypeOf(entry) != Type::Binary && bytes.find('\0') != std::string_view::npos)
+      throw Error(
+          Code::Conversion,
+          "A text that holds a zero character cannot arrive whole in a text buffer, which ends at it");
     throw Error(Code::Conversion,
                 "A value of " + std::to_string(bytes.size()) + " bytes does not fit its buffer");
+  }
   if (!entry.sqlind) ThrowBadEntry("has no indicator to tell that its value was cut");
   if (TypeOf(entry) == Type::NString)
     DataOf(entry, 1)[win::TruncateUtf8(bytes, entry.sqllen - 1).size()] = '\0';
 }
 
-/// Copies a text and its terminator to `data`, which has room for them, if the text is ASCII; else writes
-/// nothing.
+/// Copies a text and its terminator to `data`, which has room for them, if the text is ASCII without a zero
+/// character, which would end it early; else writes nothing.
 inline bool CopyAscii(char* data, std::string_view text) {
-  if (!win::IsAscii(text)) return false;
+  if (!win::IsAsciiWithoutZero(text)) return false;
   // One block copy: a range copy from constant characters goes one character at a time in GCC 12.
   data[text.copy(data, text.size())] = '\0';
   return true;
@@ -131,7 +136,8 @@ inline bool WritePackedAsItIs(const Tsqlvar& entry, const char*& at) {
       static_assert(packed::Tag::ShortText == packed::Tag::Jump + 1, "Every other tag is a short text");
       const std::size_t length = tag - packed::Tag::ShortText;
       if (type != Type::String || !std::cmp_less(length, entry.sqllen) || !entry.sqldata) return false;
-      // A short text is ASCII, as the result says by its tag, and so is the same in every code page.
+      // A short text is ASCII without a zero character, as the result says by its tag, and so is the same in
+      // every code page and ends at its terminator.
       char* const data = static_cast<char*>(entry.sqldata);
       data[std::string_view(next, length).copy(data, length)] = '\0';
       next += length;
@@ -262,7 +268,8 @@ bool WritePiece(const Tsqlvar& entry, std::string_view bytes) {
     Store(entry, static_cast<LengthWord>(length));
   else
     data[length] = '\0';
-  const bool whole = length == bytes.size();
+  // A text ends at its first zero character, so one that holds a zero character arrives only in part.
+  const bool whole = length == bytes.size() && (binary || !std::memchr(data, '\0', length));
   entry.SetIndicator(whole ? 0 : std::min<std::size_t>(bytes.size(), esql::kMaxEntryLength));
   return whole;
 }

@@ -21,10 +21,10 @@ enum : std::uint8_t {
   Int32,
   Int64,
   Real,
-  Text,       ///< A 32-bit length, then the text: one that is long, or not all ASCII.
+  Text,       ///< A 32-bit length, then the text: one that is long, not all ASCII, or holds a zero character.
   Bytes,      ///< The same.
   Jump,       ///< The rows go on at the start of the next chunk.
-  ShortText,  ///< This and all above it: an ASCII text whose length is the difference.
+  ShortText,  ///< This and all above it: an ASCII text without zero bytes, whose length is the difference.
 };
 }
 
@@ -46,14 +46,16 @@ T Take(const char*& at) {
   return value;
 }
 
-/// Copies `text` to `to` and tells whether it is ASCII, in the one pass: a word at a time, the last word
-/// overlapping the one before it, as `win::IsAscii` looks.
+/// Copies `text` to `to` and tells whether it is ASCII without a zero character, in the one pass: a word at a
+/// time, the last word overlapping the one before it, as `win::IsAsciiWithoutZero` looks.
 inline bool CopyTellingAscii(char* to, std::string_view text) {
   std::uint64_t bits = 0;
   const auto move = [&](auto word, std::size_t at) {
+    using Word = decltype(word);
     std::memcpy(&word, text.data() + at, sizeof word);
     std::memcpy(to + at, &word, sizeof word);
-    bits |= word;
+    // Of a word whose bytes have no top bit, `word - 0x0101...` has one exactly when a byte is zero.
+    bits |= word | static_cast<Word>(word - static_cast<Word>(0x0101010101010101));
   };
   if (const std::size_t size = text.size(); size >= 8) {
     for (std::size_t at = 0; at < size - 8; at += 8) move(std::uint64_t{}, at);
@@ -67,8 +69,8 @@ inline bool CopyTellingAscii(char* to, std::string_view text) {
   return (bits & 0x8080808080808080) == 0;
 }
 
-/// For `Pack`, of a text copied after a one-byte head that turned out not to be ASCII: moves it along to make
-/// room for its length, and gives the end. Out of the way, as it is seldom needed.
+/// For `Pack`, of a text copied after a one-byte head that turned out not to be a short text: moves it along
+/// to make room for its length, and gives the end. Out of the way, as it is seldom needed.
 [[gnu::cold]] inline char* LengthenTextHead(char* at, std::size_t size) {
   std::memmove(at + 1 + sizeof(std::uint32_t), at + 1, size);
   return Put<std::uint32_t>(at, Tag::Text, size) + size;

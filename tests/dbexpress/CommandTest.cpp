@@ -43,6 +43,11 @@ TEST_F(DriverCommand, CarriesEveryMappedTypeInAndOut) {
        {"a\0b\0", 4},
        fldVARBYTES},
       {"long varchar", [&] { return SetBytes(1, fldBLOB, fldstMEMO, memo); }, memo, fldBLOB},
+      {"long varchar",
+       [&] {
+         return SetBytes(1, fldBLOB, fldstMEMO, {"with its end\0", 13});
+       },
+       "with its end", fldBLOB},
       {"long binary", [&] { return SetBytes(1, fldBLOB, fldstBINARY, allBytes); }, allBytes, fldBLOB},
   };
   for (const auto& c : cases) {
