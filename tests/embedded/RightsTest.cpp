@@ -106,6 +106,27 @@ TEST(AFileMadeElsewhere, ShowsNoReservedTableThroughItsViewsOrTriggers) {
       "1,op");
 }
 
+// The catalogue, dummy and SQLite's table-valued functions answer every user's statements that name them; a
+// table or view of the same name would answer, or break, them in their place.
+TEST_F(OtherUsers, CannotTakeTheNameOfABuiltInTable) {
+  ASSERT_EQ(AsClerk("create table his(a)"), Code::Ok) << said;
+  for (const char* sql : {"create table dummy(dummy_col integer)",
+                          "create view sysdomain as select 1 domain_id, 'fake' domain_name",
+                          "create table if not exists pragma_index_list(a)", "create table json_each(a)",
+                          "create table sysuserperms as select 1 user_id, 'mallory' user_name",
+                          "alter table his rename to systable"}) {
+    EXPECT_EQ(AsClerk(sql), Code::AlreadyExists) << sql;
+    EXPECT_THAT(said, HasSubstr("built in")) << sql;
+  }
+  EXPECT_EQ(AsClerk("create temp table dummy(a)"), Code::Ok) << "his connection's own: " << said;
+  clerk.Commit();
+  EXPECT_EQ(Select("select count(*) from dummy"), "1");
+  EXPECT_EQ(Select("select domain_name from sysdomain where domain_id = 1"), "smallint");
+  EXPECT_EQ(Select("select table_name from systable where table_name = 'his'"), "his");
+  EXPECT_EQ(Select("select count(*) from sys.sysindex"), "0");
+  EXPECT_EQ(Select("select value from json_each('[7]')"), "7");
+}
+
 TEST_F(OtherUsers, MakeNoVirtualTable) {
   for (const char* sql : {"create virtual table f4 using fts4(content=kestrune_procedures, definition)",
                           "create virtual table f5 using fts5(definition, content=kestrune_procedures)",
