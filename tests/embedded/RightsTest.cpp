@@ -106,6 +106,21 @@ TEST(AFileMadeElsewhere, ShowsNoReservedTableThroughItsViewsOrTriggers) {
       "1,op");
 }
 
+// A common table is known only in its own statement: in a trigger, the statements after it name tables again.
+TEST_F(OtherUsers, CannotHideAReservedTableBehindTheCommonTableOfAnEarlierStatementInATrigger) {
+  ASSERT_EQ(AsClerk("create table his(a)"), Code::Ok) << said;
+  ASSERT_EQ(AsClerk("create table log(a)"), Code::Ok) << said;
+  EXPECT_EQ(
+      AsClerk("create trigger peek after insert on his begin with kestrune_eras as (select 1) select 1; "
+              "insert into log select ended + 100 from kestrune_eras; end"),
+      Code::PermissionDenied);
+  EXPECT_THAT(said, HasSubstr("kestrune_eras"));
+  EXPECT_EQ(AsClerk("insert into his values (1)"), Code::Ok) << said;
+  Statement read(clerk, "select count(*) from log");
+  ASSERT_EQ(read.Open(), 0) << clerk.GetMessage();
+  EXPECT_EQ(read.Rest(), "0");
+}
+
 // The catalogue, dummy and SQLite's table-valued functions answer every user's statements that name them; a
 // table or view of the same name would answer, or break, them in their place.
 TEST_F(OtherUsers, CannotTakeTheNameOfABuiltInTable) {
