@@ -142,6 +142,30 @@ TEST_F(OtherUsers, CannotTakeTheNameOfABuiltInTable) {
   EXPECT_EQ(Select("select value from json_each('[7]')"), "7");
 }
 
+// SQLite counts the generated keys of every table in sqlite_sequence, and goes on from there.
+TEST_F(OtherUsers, CannotMakeTheOwnersGeneratedKeysRepeatOrRunOut) {
+  Given({"create table orders(id integer default autoincrement primary key, item varchar(20))",
+         "insert into orders(item) values ('first')", "insert into orders(item) values ('second')",
+         "delete from orders where item = 'second'"});
+  for (const char* sql : {"delete from sqlite_sequence", "update sqlite_sequence set seq = 1",
+                          "update sqlite_sequence set seq = 9223372036854775807",
+                          "insert into sqlite_sequence values ('orders', 1)"}) {
+    EXPECT_EQ(AsClerk(sql), Code::PermissionDenied) << sql;
+    EXPECT_THAT(said, HasSubstr("sqlite_sequence")) << sql;
+  }
+  clerk.Commit();
+  EXPECT_EQ(Execute("insert into orders(item) values ('third')"), Code::Ok) << client.GetMessage();
+  EXPECT_EQ(client.Commit(), Code::Ok);
+  EXPECT_EQ(Select("select id from orders order by id"), "1;3");
+
+  // What SQLite itself keeps there follows his own tables as they are renamed and dropped.
+  for (const char* sql :
+       {"create table his(id integer default autoincrement primary key, a int)",
+        "insert into his(a) values (1)", "alter table his rename to hers", "drop table hers"})
+    EXPECT_EQ(AsClerk(sql), Code::Ok) << sql << ": " << said;
+  EXPECT_EQ(AsClerk("select count(*) from sqlite_sequence"), Code::Ok) << "he may read it: " << said;
+}
+
 TEST_F(OtherUsers, MakeNoVirtualTable) {
   for (const char* sql : {"create virtual table f4 using fts4(content=kestrune_procedures, definition)",
                           "create virtual table f5 using fts5(definition, content=kestrune_procedures)",
