@@ -31,6 +31,9 @@ constexpr std::string_view kErasTable = "kestrune_eras";
 /// Gives the raw pages of the file, password hashes and all.
 constexpr std::string_view kPagesTable = "sqlite_dbpage";
 
+/// Where SQLite counts the keys that it has generated for each table, so as never to give one twice.
+constexpr std::string_view kSequenceTable = "sqlite_sequence";
+
 bool Is(const char* text, std::string_view name) { return text && SameName(text, name); }
 
 bool IsReserved(const char* name) {
@@ -96,6 +99,13 @@ bool SparesLibrary(int action, const char* first, const char* second, const char
   }
 }
 
+/// Whether a user's statement may do this to the counts of generated keys: only SQLite changes them, as it
+/// renames or drops a table that the statement has named.
+bool SparesKeyCounts(int action, const char* first, const std::vector<AlteredTable>& altered) {
+  const bool changes = action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE;
+  return !changes || !Is(first, kSequenceTable) || !altered.empty();
+}
+
 void NoteAltered(int action, const char* first, const char* second, const char* database,
                  std::vector<AlteredTable>& altered) {
   switch (action) {
@@ -127,6 +137,8 @@ std::string_view Authorize(Author author, int action, const char* first, const c
   if (action == SQLITE_CREATE_VTABLE) return "A virtual table could read any other table";
   if (!SparesLibrary(action, first, second, inner, altered))
     return "The tables and names that begin with kestrune_ are the database's own";
+  if (!SparesKeyCounts(action, first, altered))
+    return "Only SQLite changes sqlite_sequence, so that no generated key is given twice";
   NoteAltered(action, first, second, database, altered);
   return {};
 }

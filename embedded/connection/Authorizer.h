@@ -22,7 +22,8 @@ struct AlteredTable {
 /// Why SQLite's authorizer must refuse the action, or empty when it may go on. No statement reads a password
 /// hash or changes the users, and none runs a pragma beyond those that only read. A user's statement besides
 /// reaches none of this library's own tables, makes no virtual table (the arguments of its module may name
-/// any table to read) and takes no reserved name; what it drops or alters is added to `altered`.
+/// any table to read), changes no count of generated keys but as SQLite renames or drops a table, and takes
+/// no reserved name; what it drops or alters is added to `altered`.
 std::string_view Authorize(Author author, int action, const char* first, const char* second,
                            const char* database, const char* inner, std::vector<AlteredTable>& altered);
 

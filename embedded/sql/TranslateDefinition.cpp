@@ -40,9 +40,9 @@ void Translator::Alter() {
   Scope scope{.sources = {TableName()}};
   const Table* table = scope.sources[0].table;
   if (FReader.Accept("rename to")) {
-    const std::string name = NewName(false);
-    if (table && table->database == "main")
-      FResult.definition = {Definition::Kind::Rename, {"", table->name}, name};
+    const bool owned = table && table->database == "main";
+    const std::string name = NewName(owned);
+    if (owned) FResult.definition = {Definition::Kind::Rename, {"", table->name}, name};
   } else if (FReader.Accept("add")) {
     AddedColumn(scope);
   }
@@ -57,7 +57,9 @@ void Translator::Drop() {
     FResult.definition = {Definition::Kind::Drop, {"", table->name}};
 }
 
-/// An `owned` object goes into the list of owners.
+/// An `owned` object goes into the list of owners. It cannot take the name of a built-in table, such as one
+/// of the catalogue: that answers every user's statements that name it, and the new one would answer them
+/// instead.
 std::string Translator::NewName(bool owned) {
   const std::size_t first = Position();
   QualifiedName name = FReader.ExpectQualifiedName();
@@ -68,8 +70,9 @@ std::string Translator::NewName(bool owned) {
   if (SameName(name.owner, "main")) name.owner.clear();
   if (!name.owner.empty()) FRewriter.Erase({first, first + 1});
   const Table* existing = owned ? FSchema.Find(name.name, "main") : nullptr;
-  if (owned && (!existing || existing->database.empty()))
-    FResult.definition = {Definition::Kind::Create, name};
+  if (existing && existing->database.empty())
+    throw Error(Code::AlreadyExists, "table " + name.name + " already exists: it is built in");
+  if (owned && !existing) FResult.definition = {Definition::Kind::Create, name};
   return name.name;
 }
 

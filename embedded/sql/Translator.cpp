@@ -48,6 +48,12 @@ Translator::QueryInfo Translator::Statement(const Scope* outer) {
     FResult.definition.reset();
     return {};
   }
+  // Its common tables are known only in it: in a trigger, the statements after it name tables again.
+  const struct Known {
+    std::vector<Source>& tables;
+    std::size_t before;
+    ~Known() { tables.resize(before); }
+  } known{FCommonTables, FCommonTables.size()};
   CommonTables(outer);
   if (AtQuery()) return Query(outer);
 

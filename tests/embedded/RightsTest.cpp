@@ -106,6 +106,66 @@ TEST(AFileMadeElsewhere, ShowsNoReservedTableThroughItsViewsOrTriggers) {
       "1,op");
 }
 
+// A common table is known only in its own statement: in a trigger, the statements after it name tables again.
+TEST_F(OtherUsers, CannotHideAReservedTableBehindTheCommonTableOfAnEarlierStatementInATrigger) {
+  ASSERT_EQ(AsClerk("create table his(a)"), Code::Ok) << said;
+  ASSERT_EQ(AsClerk("create table log(a)"), Code::Ok) << said;
+  EXPECT_EQ(
+      AsClerk("create trigger peek after insert on his begin with kestrune_eras as (select 1) select 1; "
+              "insert into log select ended + 100 from kestrune_eras; end"),
+      Code::PermissionDenied);
+  EXPECT_THAT(said, HasSubstr("kestrune_eras"));
+  EXPECT_EQ(AsClerk("insert into his values (1)"), Code::Ok) << said;
+  Statement read(clerk, "select count(*) from log");
+  ASSERT_EQ(read.Open(), 0) << clerk.GetMessage();
+  EXPECT_EQ(read.Rest(), "0");
+}
+
+// The catalogue, dummy and SQLite's table-valued functions answer every user's statements that name them; a
+// table or view of the same name would answer, or break, them in their place.
+TEST_F(OtherUsers, CannotTakeTheNameOfABuiltInTable) {
+  ASSERT_EQ(AsClerk("create table his(a)"), Code::Ok) << said;
+  for (const char* sql : {"create table dummy(dummy_col integer)",
+                          "create view sysdomain as select 1 domain_id, 'fake' domain_name",
+                          "create table if not exists pragma_index_list(a)", "create table json_each(a)",
+                          "create table sysuserperms as select 1 user_id, 'mallory' user_name",
+                          "alter table his rename to systable"}) {
+    EXPECT_EQ(AsClerk(sql), Code::AlreadyExists) << sql;
+    EXPECT_THAT(said, HasSubstr("built in")) << sql;
+  }
+  EXPECT_EQ(AsClerk("create temp table dummy(a)"), Code::Ok) << "his connection's own: " << said;
+  clerk.Commit();
+  EXPECT_EQ(Select("select count(*) from dummy"), "1");
+  EXPECT_EQ(Select("select domain_name from sysdomain where domain_id = 1"), "smallint");
+  EXPECT_EQ(Select("select table_name from systable where table_name = 'his'"), "his");
+  EXPECT_EQ(Select("select count(*) from sys.sysindex"), "0");
+  EXPECT_EQ(Select("select value from json_each('[7]')"), "7");
+}
+
+// SQLite counts the generated keys of every table in sqlite_sequence, and goes on from there.
+TEST_F(OtherUsers, CannotMakeTheOwnersGeneratedKeysRepeatOrRunOut) {
+  Given({"create table orders(id integer default autoincrement primary key, item varchar(20))",
+         "insert into orders(item) values ('first')", "insert into orders(item) values ('second')",
+         "delete from orders where item = 'second'"});
+  for (const char* sql : {"delete from sqlite_sequence", "update sqlite_sequence set seq = 1",
+                          "update sqlite_sequence set seq = 9223372036854775807",
+                          "insert into sqlite_sequence values ('orders', 1)"}) {
+    EXPECT_EQ(AsClerk(sql), Code::PermissionDenied) << sql;
+    EXPECT_THAT(said, HasSubstr("sqlite_sequence")) << sql;
+  }
+  clerk.Commit();
+  EXPECT_EQ(Execute("insert into orders(item) values ('third')"), Code::Ok) << client.GetMessage();
+  EXPECT_EQ(client.Commit(), Code::Ok);
+  EXPECT_EQ(Select("select id from orders order by id"), "1;3");
+
+  // What SQLite itself keeps there follows his own tables as they are renamed and dropped.
+  for (const char* sql :
+       {"create table his(id integer default autoincrement primary key, a int)",
+        "insert into his(a) values (1)", "alter table his rename to hers", "drop table hers"})
+    EXPECT_EQ(AsClerk(sql), Code::Ok) << sql << ": " << said;
+  EXPECT_EQ(AsClerk("select count(*) from sqlite_sequence"), Code::Ok) << "he may read it: " << said;
+}
+
 TEST_F(OtherUsers, MakeNoVirtualTable) {
   for (const char* sql : {"create virtual table f4 using fts4(content=kestrune_procedures, definition)",
                           "create virtual table f5 using fts5(definition, content=kestrune_procedures)",
