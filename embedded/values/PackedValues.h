@@ -47,8 +47,9 @@ T Take(const char*& at) {
 }
 
 /// Copies `text` to `to` and tells whether it is ASCII without a zero character, in the one pass: a word at a
-/// time, the last word overlapping the one before it, as `win::IsAsciiWithoutZero` looks.
-inline bool CopyTellingAscii(char* to, std::string_view text) {
+/// time, the last word overlapping the one before it, as `win::IsAsciiWithoutZero` looks. In line, as each
+/// text of each row comes this way.
+[[gnu::always_inline]] inline bool CopyTellingAscii(char* to, std::string_view text) {
   std::uint64_t bits = 0;
   const auto move = [&](auto word, std::size_t at) {
     using Word = decltype(word);
