@@ -19,8 +19,8 @@ namespace kestrune {
 /// The last argument of `dbpp_execute_imm`.
 inline constexpr std::int32_t kExecuteImmediateMode = 2;
 
-/// The room for a column's or a table's name, with its terminator.
-inline constexpr int kLongNameLength = 128;
+/// The room for a column's or a table's name: the longest name, of 128 characters, and its terminator.
+inline constexpr int kLongNameLength = 128 + 1;
 
 /// Whether the connection is gone. The next call that needs it reports that, and closes the session.
 inline bool IsConnectionLost(int code) {

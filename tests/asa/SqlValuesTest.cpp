@@ -301,7 +301,8 @@ TEST_F(SqlValues, AValueTooFewOrTooManyFailsTheStatementAndChangesNothing) {
 }
 
 TEST_F(SqlValues, LongColumnNamesArriveWholeAndStayApart) {
-  const std::string name = Repeated("n", 40);
+  // With the "x", as long as a name can be.
+  const std::string name = Repeated("n", 127);
   const std::string query =
       vcl::Format("select a as %s, b as %s, 3 as %sx, 4 as id from t", {name, name, name});
   db.Run("create table t(a long varchar, b long varchar)");
