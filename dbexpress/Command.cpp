@@ -111,7 +111,7 @@ TSQLCommandZEL::~TSQLCommandZEL() {
 SQLResult TSQLCommandZEL::prepare(const char* sql, Word paramCount) noexcept {
   return FErrors.Guard([&] {
     // A failure below must not leave the last statement to be run with this one's parameters.
-    FColumns.clear();
+    ForgetColumns();
     const bool closed = FSQL.Close();
     FSQL.Unprepare();
     FParams.assign(paramCount, {});
@@ -174,7 +174,7 @@ SQLResult TSQLCommandZEL::BuildCall(const char* procedure, std::string& text) {
 }
 
 void TSQLCommandZEL::PrepareStatement(std::string_view text) {
-  FColumns.clear();
+  ForgetColumns();
   CheckResult(FSQL.Prepare(TrimStatement(text)));
 }
 
@@ -221,7 +221,7 @@ SQLResult TSQLCommandZEL::executeImmediate(const char* sql, ISQLCursor*& cursor)
 
 SQLResult TSQLCommandZEL::Open(vcl::TOpenArray values, ISQLCursor*& cursor) {
   FConnection.Trace("ZEL - Open");
-  FColumns.clear();
+  ForgetColumns();
   CheckResult(FSQL.OpenPrepared(values, false));
   const SQLResult result = DescribeColumns();
   TSQLCursorZEL::HandOut(cursor, *this, TSQLCursorZEL::Start::BeforeFirstRow);
@@ -232,7 +232,7 @@ SQLResult TSQLCommandZEL::getNextCursor(ISQLCursor*& cursor) noexcept {
   cursor = nullptr;
   return FErrors.Guard([&] {
     FConnection.Trace("ZEL - Resume");
-    FColumns.clear();
+    ForgetColumns();
     CheckResult(FSQL.Resume());
     if (!FSQL.GetStillInProc() || FSQL.GetFieldCount() == 0) return kNoData;
     FConnection.Trace("ZEL - Open");
@@ -240,6 +240,11 @@ SQLResult TSQLCommandZEL::getNextCursor(ISQLCursor*& cursor) noexcept {
     TSQLCursorZEL::HandOut(cursor, *this, TSQLCursorZEL::Start::OnFirstRow);
     return result;
   });
+}
+
+void TSQLCommandZEL::ForgetColumns() {
+  FColumns.clear();
+  ++FResultSet;
 }
 
 SQLResult TSQLCommandZEL::DescribeColumns() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,8 @@ namespace kestrune {
 
 class TSQLConnectionZEL;
 
-/// A host's statement or procedure call. Its cursors read the result set that it has open at the time.
+/// A host's statement or procedure call. A cursor reads the result set that was open when it was handed out,
+/// and is closed by whatever closes that.
 class TSQLCommandZEL final : public TInterfacedObject<TSQLCommandZEL, dbx::ISQLCommand> {
  public:
   explicit TSQLCommandZEL(TSQLConnectionZEL& connection);
@@ -44,6 +46,8 @@ class TSQLCommandZEL final : public TInterfacedObject<TSQLCommandZEL, dbx::ISQLC
     return number >= 1 && number <= FColumns.size() ? &FColumns[number - 1] : nullptr;
   }
   dbx::SQLResult FetchNext();
+  /// Counts the result sets that the command has had, so that a cursor knows whether its own is still open.
+  std::uint64_t ResultSet() const { return FResultSet; }
   /// Raises the statement's error when a call failed with one; a warning passes.
   void CheckResult(bool ok) const;
   TAsaSQL& GetSQL() { return FSQL; }
@@ -58,11 +62,13 @@ class TSQLCommandZEL final : public TInterfacedObject<TSQLCommandZEL, dbx::ISQLC
   vcl::Variant GetOutput(const TSQLParamZEL& param);
   bool ReturnsCursor() const;
   dbx::SQLResult Open(vcl::TOpenArray values, dbx::ISQLCursor*& cursor);
+  void ForgetColumns();
   dbx::SQLResult DescribeColumns();
 
   TSQLConnectionZEL& FConnection;
   TAsaSQL FSQL;
   std::vector<TSQLColumnZEL> FColumns;
+  std::uint64_t FResultSet = 0;
   std::vector<TSQLParamZEL> FParams;
   dbx::Integer FBlobSize = 0;
   bool FStoredProc = false;  ///< The next text prepared is a procedure's name.

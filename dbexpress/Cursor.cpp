@@ -45,8 +45,8 @@ SQLResult TSQLCursorZEL::Get(Word number, FieldType type, Flag& blank, auto writ
   if (!column) return kOutOfRange;
   if (column->FDbxType != type) return kWrongType;
   return FCommand.GetErrors().Guard([&] {
-    // A disconnect takes the row buffers with it.
-    if (!FCommand.GetSQL().GetOpened()) throw EAsaException(ZEL_ERR_CURS_NOT_OPENED);
+    // A disconnect takes the row buffers with it, and the command's next statement its result set.
+    if (!IsOpen()) throw EAsaException(ZEL_ERR_CURS_NOT_OPENED);
     Answer(blank, column->IsNull());
     if (!blank) write(*column);
   });
@@ -99,9 +99,12 @@ SQLResult TSQLCursorZEL::isSearchable(Word number, Flag& answer) noexcept {
 }
 
 SQLResult TSQLCursorZEL::next() noexcept {
-  if (std::exchange(FFirstRowWaits, false) && FCommand.GetSQL().GetOpened())
-    return FCommand.GetSQL().GetEof() ? kEndOfData : kSuccess;
-  return FCommand.GetErrors().Guard([this] { return FCommand.FetchNext(); });
+  return FCommand.GetErrors().Guard([this] {
+    if (FCommand.ResultSet() != FResultSet) throw EAsaException(ZEL_ERR_CURS_NOT_OPENED);
+    if (std::exchange(FFirstRowWaits, false) && FCommand.GetSQL().GetOpened())
+      return FCommand.GetSQL().GetEof() ? kEndOfData : kSuccess;
+    return FCommand.FetchNext();
+  });
 }
 
 void TSQLCursorZEL::TextToAnsi(void* text, std::size_t length) {

@@ -11,7 +11,7 @@ class TSQLCursorZEL final : public TInterfacedObject<TSQLCursorZEL, dbx::ISQLCur
   enum class Start { BeforeFirstRow, OnFirstRow };
 
   TSQLCursorZEL(TSQLCommandZEL& command, Start start)
-      : FCommand(command), FFirstRowWaits(start == Start::OnFirstRow) {}
+      : FCommand(command), FResultSet(command.ResultSet()), FFirstRowWaits(start == Start::OnFirstRow) {}
 
   using Flag = dbx::Flag;
   using SQLResult = dbx::SQLResult;
@@ -58,7 +58,11 @@ class TSQLCursorZEL final : public TInterfacedObject<TSQLCursorZEL, dbx::ISQLCur
   TVeluneBlobStream& LoadBlob(const TSQLColumnZEL& column);
   void TextToAnsi(void* text, std::size_t length);
 
+  /// Whether the command's result set is still the one that this cursor was handed out for.
+  bool IsOpen() { return FCommand.ResultSet() == FResultSet && FCommand.GetSQL().GetOpened(); }
+
   TSQLCommandZEL& FCommand;
+  std::uint64_t FResultSet;
   bool FFirstRowWaits;
 };
 

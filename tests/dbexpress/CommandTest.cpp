@@ -257,6 +257,31 @@ TEST_F(DriverCommand, ACursorFailsCleanlyOnceItsConnectionIsGone) {
   EXPECT_THAT(Query("select 2"), ElementsAre("2"));
 }
 
+TEST_F(DriverCommand, ACursorClosedByItsCommandsNextStatementReadsNoRowOfIt) {
+  Query("create table t(a integer)");
+  Query("insert into t values(1), (2), (3)");
+  Ref<ISQLCursor> first;
+  Require(command->executeImmediate("select a from t order by a", first.Out()), *command);
+  ASSERT_EQ(first->next(), kSuccess);
+  const std::function<void()> closes[] = {
+      [&] { Require(command->executeImmediate("select a * 10 from t order by a", cursor.Out()), *command); },
+      [&] {
+        Prepare("select a * 10 from t order by a", 0);
+        Require(command->execute(cursor.Out()), *command);
+      },
+  };
+  for (const auto& close : closes) {
+    close();
+    Integer value = 0;
+    Flag blank = kFalse;
+    EXPECT_EQ(first->next(), kDriverError);
+    EXPECT_EQ(TakeError(*first), "The cursor is not opened\r\n");
+    EXPECT_EQ(first->getLong(1, &value, blank), kDriverError);
+    TakeError(*first);
+    EXPECT_THAT(ReadRows(*cursor), ElementsAre("10", "20", "30"));
+  }
+}
+
 TEST(DriverOemText, ComesBackAsItWentIn) {
   Host host;
   host.Connect("shop.db", "oemconvert=on");
