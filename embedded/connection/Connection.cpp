@@ -146,11 +146,16 @@ void Connection::CommitTransaction() {
   if (!FDatabase.InTransaction()) throw Error(Code::TransactionLost);
   FDatabase.Execute("commit");
   FHasChanges = false;
+  ++FTransactionNumber;
 }
 
 void Connection::Rollback() {
+  // SQLite may have rolled the changes back by itself already, and the cursors must still hear of it.
+  const bool undone = FHasChanges || FDatabase.InTransaction();
   if (FDatabase.InTransaction()) FDatabase.Execute("rollback");
   FHasChanges = false;
+  if (undone && FWorkspace) FWorkspace->UndoChanges(FTransactionNumber);
+  ++FTransactionNumber;
 }
 
 bool Connection::MustEnd() {

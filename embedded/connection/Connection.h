@@ -62,6 +62,8 @@ class Connection {
     if (FHasChanges || FDatabase.InTransaction()) CommitTransaction();
   }
   void Rollback();
+  /// The number of the transaction that is running, or of the next one: it grows as each ends.
+  std::uint64_t GetTransactionNumber() const { return FTransactionNumber; }
 
   /// A change: the owner adds a user, or gives one a new password. Any user may change his own.
   void GrantConnect(const Login& login);
@@ -98,6 +100,7 @@ class Connection {
   SqliteDatabase FDatabase;
   User FUser;
   bool FHasChanges = false;
+  std::uint64_t FTransactionNumber = 0;
   Alerts FAlerts{*this};
   std::optional<Backup> FBackup;
   std::unique_ptr<Workspace> FWorkspace;

@@ -43,6 +43,10 @@ class Workspace {
     // Most queries are read whole as their cursors open, and leave nothing to read here.
     if (FMayBeReading) FinishEach();
   }
+  /// After a rollback of the transaction numbered so, each cursor shows again what the rows hold.
+  void UndoChanges(std::uint64_t transaction) {
+    for (auto& [name, declared] : FCursors) declared.cursor.UndoChanges(transaction);
+  }
   /// These throw unless the cursor is open. In line, as nearly every call on a cursor finds it here.
   Cursor& GetCursor(const char* cursor) { return GetOpen(cursor).cursor; }
   std::span<const Column> DescribeCursor(const char* cursor);

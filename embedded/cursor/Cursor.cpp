@@ -88,6 +88,7 @@ Outcome Cursor::GetData(std::size_t column, std::int32_t offset, esql::Tsqlda* d
 void Cursor::ForgetChanges() {
   FChanged.clear();
   FInserted.reset();
+  FUndo.clear();
 }
 
 bool Cursor::HasRow(std::int64_t number) const { return FSet && number > 0 && number <= GetCount(); }

@@ -57,12 +57,24 @@ class Cursor {
   Outcome Update(esql::Tsqlda* changes);
   Outcome Delete();
   Outcome Insert(esql::Tsqlda* values, esql::Tsqlda* inserted);
+  /// Takes back the changes that it made in the transaction numbered so, which was rolled back.
+  void UndoChanges(std::uint64_t transaction) {
+    if (!FUndo.empty() && transaction == FUndoTransaction) TakeBackChanges();
+  }
 
  private:
   /// A row that takes the place of a kept one, or was inserted.
   struct ChangedRow {
     Row values;
     bool deleted = false;  ///< By this cursor. Its key may since have gone to another row.
+  };
+
+  /// A change of the transaction that is running, and what the cursor showed before it.
+  struct Undo {
+    std::int64_t number;  ///< The row's, or 0 for an inserted row.
+    std::optional<ChangedRow> before;
+    std::uint64_t insertion;  ///< Of an inserted row: which insert made it.
+    bool insert = false;      ///< The insert itself.
   };
 
   /// The bytes that the pieces of a long value are taken from.
@@ -88,7 +100,7 @@ class Cursor {
   void StartOver() {
     FPosition = 0;
     // Only a cursor that changes rows has any to forget.
-    if (!FChanged.empty() || FInserted) ForgetChanges();
+    if (!FChanged.empty() || FInserted || !FUndo.empty()) ForgetChanges();
     FLongValue.reset();
   }
   // Kept out of the opens and closes of a cursor that changes nothing, which it would slow down.
@@ -99,6 +111,8 @@ class Cursor {
   void Load(const ChangedRow& row);
   bool LoadCurrent();
   void ReplaceCurrent(ChangedRow row);
+  void NoteChange(Undo undo);
+  [[gnu::noinline]] void TakeBackChanges();
   bool IsCurrentDeleted() const;
   bool ReadAgain(std::int64_t number);
   RowEditor Editor();
@@ -115,6 +129,9 @@ class Cursor {
   std::vector<Value> FRow;  ///< The row loaded last.
   std::map<std::int64_t, ChangedRow> FChanged;
   std::optional<ChangedRow> FInserted;  ///< The current row from an insert to the next fetch.
+  std::uint64_t FInsertions = 0;        ///< Inserts so far, the last of which made `FInserted`.
+  std::vector<Undo> FUndo;              ///< In the order of the changes.
+  std::uint64_t FUndoTransaction = 0;
   std::optional<LongValue> FLongValue;
   std::string FLongBuffer;
 };

@@ -75,6 +75,7 @@ Outcome Cursor::Insert(esql::Tsqlda* values, esql::Tsqlda* inserted) {
     WriteRow(EntriesOf(inserted, columns.size()), FRow, columns, Cutting::LongValues);
   });
   if (!row) return {Code::NoRow};
+  NoteChange({.number = 0, .before = {}, .insertion = ++FInsertions, .insert = true});
   FInserted = std::move(row);
   FLongValue.reset();
   return {Code::Ok, 1};
@@ -96,7 +97,39 @@ bool Cursor::IsCurrentDeleted() const {
 }
 
 void Cursor::ReplaceCurrent(ChangedRow row) {
-  (FInserted ? *FInserted : FChanged[FPosition]) = std::move(row);
+  ChangedRow& current = FInserted ? *FInserted : FChanged[FPosition];
+  NoteChange({.number = FInserted ? 0 : FPosition, .before = current, .insertion = FInsertions});
+  current = std::move(row);
+  FLongValue.reset();
+}
+
+void Cursor::NoteChange(Undo undo) {
+  // The changes of a transaction that has ended stay.
+  if (const std::uint64_t transaction = FConnection.GetTransactionNumber(); transaction != FUndoTransaction) {
+    FUndo.clear();
+    FUndoTransaction = transaction;
+  }
+  // A row that had not been changed shows the kept row again.
+  if (undo.number != 0 && undo.before && undo.before->values.empty()) undo.before.reset();
+  FUndo.push_back(std::move(undo));
+}
+
+void Cursor::TakeBackChanges() {
+  for (auto undo = FUndo.rbegin(); undo != FUndo.rend(); ++undo) {
+    if (undo->number != 0) {
+      if (undo->before)
+        FChanged[undo->number] = std::move(*undo->before);
+      else
+        FChanged.erase(undo->number);
+    } else if (FInserted && undo->insertion == FInsertions) {
+      // An inserted row is shown only while it is current; once a fetch has passed it, nothing shows it.
+      if (undo->insert)
+        FInserted->deleted = true;
+      else
+        *FInserted = std::move(*undo->before);
+    }
+  }
+  FUndo.clear();
   FLongValue.reset();
 }
 

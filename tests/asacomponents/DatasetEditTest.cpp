@@ -119,6 +119,19 @@ TEST_F(DatasetEdit, ARecordLeftOverFromBeforeADeleteCannotDeleteItsSuccessor) {
   EXPECT_EQ(Stored("id"), "2 3");
 }
 
+TEST_F(DatasetEdit, ADeleteWhoseCommitFailsLeavesTheRowToBeDeletedAgain) {
+  db.CreateOrphanInsert();
+  db.Run("insert into parents values (1), (2)");
+  db.Run("insert into children values (1, 2)");
+  OpenToEdit("select * from parents order by id");
+  ds.Next();
+  EXPECT_RAISES(ds.Delete(), EVeluneDatasetError, "FOREIGN KEY");
+  db.Run("delete from children");
+  ds.Delete();
+  EXPECT_EQ(Walk(ds, "id"), "1");
+  EXPECT_EQ(db.Value("select group_concat(id, ' ') from parents"), vcl::Variant("1"));
+}
+
 TEST_F(DatasetEdit, ARetriedPostChangesTheEditedRowAndKeepsItsBlob) {
   EditSecond("name", "ann");
   Field("note").SetAsString("mine");

@@ -545,6 +545,49 @@ TEST_F(Cursor, AnInsertedRowIsCurrentUntilTheNextFetch) {
   EXPECT_EQ(Select("select * from t"), "1,a,10;2,b,20;4,mine,NULL");
 }
 
+/// Whatever ends the transaction in a rollback: a call, a commit that a deferred key refuses, or a trigger.
+TEST_F(Cursor, ARollbackTakesBackWhatTheCursorChangedInItsTransactionAndNothingBefore) {
+  Given({"create table p(id integer primary key)", "insert into p values (1), (2)",
+         "create table k(id integer, parent integer references p deferrable initially deferred)",
+         "create trigger refuse before update on t when new.n = 0 begin select raise(rollback, 'no'); end"});
+  Statement query(client, "select id, name from t order by id");
+  query.Open();
+  query.Row(1);
+  ASSERT_EQ(query.Update({{}, "kept"}), 0);
+  ASSERT_EQ(client.Commit(), 0);
+  Execute("update t set n = 5");
+  ASSERT_EQ(client.Rollback(), 0);
+  EXPECT_EQ(query.Row(1), "1,kept");
+  const struct {
+    std::string failure;
+    std::function<int()> end;
+  } cases[] = {{"", [&] { return client.Rollback(); }},
+               {Failed(Code::ForeignKey), [&] { return client.Commit(); }},
+               {Failed(Code::TransactionLost), [&] {
+                  Statement n(client, "select n from t where id = 1");
+                  n.Open();
+                  n.Next();
+                  EXPECT_EQ(n.Update({0}), Code::Constraint);
+                  return client.Commit();
+                }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failure);
+    Execute("insert into k values (1, 99)");
+    query.Row(2);
+    ASSERT_EQ(query.Update({{}, "lost"}), 0);
+    query.Row(3);
+    ASSERT_EQ(query.Delete(), 0);
+    ASSERT_EQ(query.Insert({9, "new"}), "9,new");
+    const int ended = c.end();
+    EXPECT_EQ(ended == 0 ? "" : Failed(ended), c.failure);
+    EXPECT_EQ(client.Rollback(), 0);
+    EXPECT_EQ(query.Fetch(FetchOp::Absolute, 1, 3), "1,kept;2,b;3,c");
+    EXPECT_EQ(query.Delete(), 0);
+    ASSERT_EQ(client.Rollback(), 0);
+    EXPECT_EQ(Select("select id, name from t"), "1,kept;2,b;3,c");
+  }
+}
+
 TEST_F(Cursor, AnyQueryOpensAsUpdatableButOnlyOneOverATableChanges) {
   Given({"create view v as select n from t"});
   for (const char* sql :
