@@ -94,13 +94,17 @@ void TAsaSession::InternalSetHandle(void* handle) {
 
 void TAsaSession::InternalCommit(bool wantExceptions) { EndTransaction(FClient.dbpp_commit, wantExceptions); }
 
-void TAsaSession::InternalRollback() { EndTransaction(FClient.dbpp_rollback, GetWantExceptions()); }
+void TAsaSession::InternalRollback() {
+  if (EndTransaction(FClient.dbpp_rollback, GetWantExceptions())) NoteRolledBack();
+}
 
-void TAsaSession::EndTransaction(const TAsaEntry<decltype(esql::dbpp_commit)>& end, bool raise) {
+bool TAsaSession::EndTransaction(const TAsaEntry<decltype(esql::dbpp_commit)>& end, bool raise) {
   InternalNeedLibrary();
   end.Holding(nullptr);
-  if (Check(raise)) FInTransaction = false;  // It is over, even when a handler's exception follows.
+  const bool ended = Check(raise);
+  if (ended) FInTransaction = false;  // It is over, even when a handler's exception follows.
   FClient.RaiseHeld();
+  return ended;
 }
 
 }  // namespace kestrune

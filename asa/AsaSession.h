@@ -172,7 +172,8 @@ class TAsaSession : public TVeluneSession {
   bool ControlDatabase(const TAsaEntry<decltype(esql::db_start_database)>& control,
                        win::AnsiString (TAsaConnectionStrings::*params)() const,
                        std::string_view utilityConnParams);
-  void EndTransaction(const TAsaEntry<decltype(esql::dbpp_commit)>& end, bool raise);
+  /// True when it ended.
+  bool EndTransaction(const TAsaEntry<decltype(esql::dbpp_commit)>& end, bool raise);
 
   /// `Check` for an error or a warning, apart, as it needs room for the result.
   [[gnu::noinline]] bool ReportFailure(bool raise);

@@ -41,6 +41,10 @@ std::span<const std::string_view> EnumNames(TAsaCursorType);
 /// Only a session that is being destroyed hears of none, and a connection found lost is left for the next
 /// call to report.
 ///
+/// After a rollback, a current row that a `Modify` of that transaction changed is read again, as `Curr` reads
+/// it, so that it shows what the database holds and the same change made again is sent; edits of it that were
+/// not yet sent are dropped, and a failure of the read is the statement's. A row that `Append` made is not.
+///
 /// Where the library only estimates the number of rows, `RowCount` is that estimate until a move reaches the
 /// end, but never less than one more than the rows that moves have reached; `Last` and `MoveToLast` then take
 /// some further calls to find the last row's number.
@@ -107,6 +111,7 @@ class TAsaSQL : public TVeluneSQL {
   bool InternalOpen(bool readOnly, vcl::TStrings& blobVars) override;
   void InternalClose() override;
   void InternalUnprepareOpen() override;
+  void InternalRolledBack() override;
 
   bool InternalPrepareExecute(const win::AnsiString& sql) override;
   bool InternalBindExecVariables(vcl::TStrings& blobVars) override;
@@ -292,6 +297,10 @@ class TAsaSQL : public TVeluneSQL {
   bool FInBeforeClose = false;
   bool FRowCountIsExact = false;
   bool FPositionLost = false;  ///< A move failed, so the server's cursor may be anywhere.
+  /// The current row took the values of a `Modify` that a rollback may take back, and is not yet read again.
+  bool FRowAccepted = false;
+  /// The current row is one that `Append` made, which a fetch can't come back to.
+  bool FRowAppended = false;
   /// The failure that a look beyond an estimated count met, which belongs to the move that reaches its row.
   std::optional<TAsaResult> FLookFailure;
 };

@@ -165,6 +165,7 @@ void TAsaSQL::TrimFetchBuffer() {
 bool TAsaSQL::ConvertFetchedBuffers() {
   ShowBlockRow(FFetchPos);
   FBlobManager.ClearBlobs();
+  FRowAccepted = FRowAppended = false;
   return FFetchedRows > 0;
 }
 

@@ -90,6 +90,15 @@ void TAsaSQL::AcceptModifiedRow() {
   std::ranges::copy(FCurrBuffer, GetOldBuffer().begin());
   std::ranges::copy(FCurrNullsBuffer, GetOldNullsBuffer().begin());
   FBlobManager.ClearBlobs();
+  // Unless the change was committed at once, a rollback may take it back, and the row is then read again.
+  // A fetch can't come back to an appended row.
+  FRowAccepted = !AutoCommits() && !FRowAppended;
+}
+
+/// The cursor now shows the row as stored, and so do the row's old values, against which the next `Modify`
+/// finds what to send. Edits not yet sent go with the row.
+void TAsaSQL::InternalRolledBack() {
+  if (FRowAccepted && GetOpened()) Curr();
 }
 
 bool TAsaSQL::Append() {
@@ -109,6 +118,7 @@ bool TAsaSQL::Append() {
     if (inserted.Code != esql::Code::NoRow) {
       TakeFetchedRows(inserted.Count);
       ConvertFetchedBuffers();
+      FRowAppended = true;
     }
     return saved;
   });

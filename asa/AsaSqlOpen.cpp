@@ -111,6 +111,7 @@ std::optional<TAsaResult> TAsaSQL::CloseCursor() {
     }
   }
   FStillInProc = false;
+  FRowAccepted = FRowAppended = false;
   TVeluneSQL::InternalClose();
   return failedCommit;
 }

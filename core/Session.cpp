@@ -150,6 +150,8 @@ void TVeluneSession::ForEachQuery(void (TVeluneSQL::*action)()) {
     if (std::ranges::find(FQueries, sql) != FQueries.end()) (sql->*action)();
 }
 
+void TVeluneSession::NoteRolledBack() { ForEachQuery(&TVeluneSQL::InternalRolledBack); }
+
 void TVeluneSession::InternalCloseQueries() { ForEachQuery(&TVeluneSQL::Unprepare); }
 
 void TVeluneSession::InternalInvalidateQueries() { ForEachQuery(&TVeluneSQL::InternalInvalidateLibrary); }

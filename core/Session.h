@@ -162,6 +162,8 @@ class TVeluneSession : public vcl::TComponent {
   virtual void InternalSetHandle(void* handle) = 0;
   virtual void InternalCommit(bool wantExceptions) = 0;
   virtual void InternalRollback() = 0;
+  /// Tells every attached statement that a rollback succeeded.
+  void NoteRolledBack();
 
   bool FInTransaction = false;
   TError FLastError;

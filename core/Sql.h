@@ -328,6 +328,9 @@ class TVeluneSQL : public vcl::TComponent {
     FOpened = false;
   }
   virtual void InternalUnprepareOpen();
+  /// After the session's transaction was rolled back: a layer whose current row shows a change of that
+  /// transaction shows the row again as the database holds it.
+  virtual void InternalRolledBack() {}
 
   virtual bool InternalPrepareExecute(const win::AnsiString& sql);
   virtual bool InternalBindExecVariables(vcl::TStrings& blobVars) = 0;

@@ -1,5 +1,7 @@
 /// Positioned changes, blob streams, and the server variables that carry blobs.
 
+#include <functional>
+
 #include "platform/windows/Unicode.h"
 #include "tests/asa/SqlFixture.h"
 
@@ -50,6 +52,49 @@ TEST_F(SqlChange, ModifySendsOnlyTheChangedColumns) {
   EXPECT_FALSE(sql.IsDirty());
   EXPECT_EQ(db.Value("select title || ' ' || body from notes where id = 1 and data is null"),
             Variant("mine theirs"));
+}
+
+/// However the transaction ends in a rollback, the row shows what it holds again, and the same change made
+/// again is sent and stored.
+TEST_F(SqlChange, AChangeThatARollbackTookBackIsShownSoAndCanBeMadeAgain) {
+  session->SetCommitOnDisconnect(false);
+  const std::string orphan = db.CreateOrphanInsert();
+  TAsaSQL other;
+  other.SetSession(session.get());
+  const struct {
+    std::string name;
+    std::function<void()> start, end;
+  } cases[] = {
+      {"rollback", [&] { session->StartTransaction(); }, [&] { session->Rollback(); }},
+      {"failed commit", [&] { session->StartTransaction(); },
+       [&] {
+         ASSERT_TRUE(other.OpenRead(orphan));
+         session->Commit();
+         EXPECT_LT(session->GetLastErrorCode(), 0);
+         session->Rollback();
+       }},
+      {"no autocommit", [&] { session->SetAutoCommit(false); }, [&] { session->Rollback(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.start();
+    sql.SetFieldValue("title", "mine");
+    sql.SetFieldValue("body", "changed");
+    ASSERT_TRUE(sql.Modify());
+    c.end();
+    EXPECT_THAT((std::vector{Field("title"), Field("body")}), ElementsAre("one", "first"));
+    EXPECT_FALSE(sql.IsDirty());
+
+    if (session->GetAutoCommit()) session->StartTransaction();
+    sql.SetFieldValue("title", "mine");
+    sql.SetFieldValue("body", "changed");
+    ASSERT_TRUE(sql.Modify());
+    session->Commit();
+    EXPECT_EQ(db.Value("select title || ' ' || body from notes where id = 1"), Variant("mine changed"));
+    db.Run("update notes set title = 'one', body = 'first' where id = 1");
+    session->SetAutoCommit(true);
+    ASSERT_TRUE(sql.Curr());
+  }
 }
 
 TEST_F(SqlChange, AnAppendedRowIsCurrentUntilTheCursorMovesOnFromWhereItStood) {
