@@ -66,9 +66,18 @@ class Call final : public Statement {
     if (frame.depth > kDeepestCall) throw Error(Code::NotSupported, "Procedures call each other too deeply");
     Execution inner = execution;
     inner.frame = &frame;
-    const OwnedValue returned = FProcedure->Run(inner, arguments);
-    Deliver(execution, returned, arguments);
-    if (frame.savepoint) frame.savepoint->Keep();
+    // The connection's variables are not in the savepoint, so the outermost call keeps their values to give
+    // them back when it fails.
+    std::optional<Variables> before;
+    if (!execution.frame) before.emplace(execution.variables.GetOutermost());
+    try {
+      const OwnedValue returned = FProcedure->Run(inner, arguments);
+      Deliver(execution, returned, arguments);
+      if (frame.savepoint) frame.savepoint->Keep();
+    } catch (...) {
+      if (before) execution.variables.GetOutermost() = std::move(*before);
+      throw;
+    }
     return {};
   }
 

@@ -92,6 +92,20 @@ TEST_F(Procedures, AFailedCallLeavesNoneOfItsChangesAndAllEarlierOnes) {
   EXPECT_EQ(Select("select n from log"), "");
 }
 
+TEST_F(Procedures, AFailedCallLeavesTheConnectionsVariablesAsTheyWere) {
+  Given({"create variable v int", "set v = 7", "insert into log(n) values (1)"});
+  for (const char* body : {"set v = 8", "select 8 into v from dummy", "create variable w int",
+                           "drop variable v", "call inner(v)"}) {
+    SCOPED_TRACE(body);
+    Given({"create procedure inner(out o int) begin set o = 8; end",
+           std::string("create procedure p() begin ") + body + "; insert into log(n) values (1); end"});
+    EXPECT_EQ(Execute("call p()"), Code::NotUnique);
+    EXPECT_EQ(Select("select v"), "7");
+    EXPECT_EQ(Execute("select w"), Code::NotFound);
+    Given({"drop procedure p", "drop procedure inner"});
+  }
+}
+
 TEST_F(Procedures, OneThatOnlyReadsNeedsNoLock) {
   Given({"create function size() returns int begin return (select count(*) from log); end"});
   Client writer;
