@@ -10,6 +10,11 @@ namespace {
 
 constexpr int kDeepestCall = 64;
 
+bool SameColumns(std::span<const Column> a, std::span<const Column> b) {
+  return std::ranges::equal(
+      a, b, [](const Column& x, const Column& y) { return SameName(x.name, y.name) && x.type == y.type; });
+}
+
 const Token* HostVariableOf(const Expression& argument) {
   const Token* token = argument.GetSoleToken();
   return token && token->kind == Token::Kind::HostVariable ? token : nullptr;
@@ -85,8 +90,20 @@ class Call final : public Statement {
   /// Any connection may have replaced the procedure since the last time.
   void Resolve(const Execution& execution) {
     StoredProcedure stored = FindProcedure(execution.connection, FName);
-    if (!FProcedure || FProcedure->GetText() != stored.text)
+    if (!FProcedure || FProcedure->GetText() != stored.text) {
+      std::unique_ptr<Procedure> earlier = std::move(FProcedure);
       FProcedure = std::make_unique<Procedure>(std::move(stored.text), stored.native);
+      // A caller's descriptor has the places of the outputs that the statement was prepared with. A call
+      // within a body has none, and follows the procedure.
+      const std::size_t count = FArguments.size();
+      if (earlier && !execution.frame && earlier->GetParameters().size() == count &&
+          FProcedure->GetParameters().size() == count) {
+        std::vector<Column> now = Outputs();
+        std::swap(FProcedure, earlier);
+        if (!SameColumns(now, Outputs())) throw Error(Code::SchemaChanged);
+        FProcedure = std::move(earlier);
+      }
+    }
     if (const std::size_t count = FProcedure->GetParameters().size(); count != FArguments.size())
       throw Error(Code::BadArgument, FName.name + " takes " + std::to_string(count) + " arguments, not " +
                                          std::to_string(FArguments.size()));

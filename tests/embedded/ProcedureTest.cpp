@@ -134,6 +134,30 @@ TEST_F(Procedures, ACallFindsTheProcedureThatIsThereNow) {
   EXPECT_EQ(Execute("call dba.f()"), Code::NotFound);
 }
 
+TEST_F(Procedures, ACallWhoseOutputsHaveChangedFailsUntilItIsPreparedAgain) {
+  Given({"create procedure p(out a int, out b int) begin set a = 1; set b = 2; end"});
+  Statement call(client, "call p(?, ?)");
+  EXPECT_THAT(call.Describe(), ElementsAre("a 496 4?", "b 496 4?"));
+  Client other;
+  other.Open();
+  const auto replace = [&](const std::string& head, const std::string& body) {
+    other.Execute("drop procedure p");
+    other.Execute("create procedure p" + head + " begin " + body + " end");
+    other.Commit();
+  };
+  replace("(out a int, out b int)", "set a = 3; set b = 4;");
+  EXPECT_EQ(call.Execute({nullptr, nullptr}), "3,4");
+  for (const char* head : {"(in a int, out b int)", "(out a int, out b bigint)", "(out b int, out a int)"}) {
+    SCOPED_TRACE(head);
+    replace(head, "insert into log(n) values (5); set b = 7;");
+    EXPECT_EQ(call.Execute({5, nullptr}), Failed(Code::SchemaChanged));
+    EXPECT_EQ(Select("select n from log"), "");
+  }
+  Statement again(client, "call p(?, ?)");
+  EXPECT_THAT(again.Describe(), ElementsAre("b 496 4?", "a 496 4?"));
+  EXPECT_EQ(again.Execute({nullptr, nullptr}), "7,NULL");
+}
+
 TEST_F(Procedures, MistakesAreReported) {
   Given({"create procedure endless(a int) begin call endless(a); end"});
   for (const auto& [sql, code] : std::initializer_list<std::pair<const char*, int>>{
