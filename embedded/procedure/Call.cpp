@@ -10,6 +10,11 @@ namespace {
 
 constexpr int kDeepestCall = 64;
 
+bool SameColumns(std::span<const Column> a, std::span<const Column> b) {
+  return std::ranges::equal(
+      a, b, [](const Column& x, const Column& y) { return SameName(x.name, y.name) && x.type == y.type; });
+}
+
 const Token* HostVariableOf(const Expression& argument) {
   const Token* token = argument.GetSoleToken();
   return token && token->kind == Token::Kind::HostVariable ? token : nullptr;
@@ -66,9 +71,18 @@ class Call final : public Statement {
     if (frame.depth > kDeepestCall) throw Error(Code::NotSupported, "Procedures call each other too deeply");
     Execution inner = execution;
     inner.frame = &frame;
-    const OwnedValue returned = FProcedure->Run(inner, arguments);
-    Deliver(execution, returned, arguments);
-    if (frame.savepoint) frame.savepoint->Keep();
+    // The connection's variables are not in the savepoint, so the outermost call keeps their values to give
+    // them back when it fails.
+    std::optional<Variables> before;
+    if (!execution.frame) before.emplace(execution.variables.GetOutermost());
+    try {
+      const OwnedValue returned = FProcedure->Run(inner, arguments);
+      Deliver(execution, returned, arguments);
+      if (frame.savepoint) frame.savepoint->Keep();
+    } catch (...) {
+      if (before) execution.variables.GetOutermost() = std::move(*before);
+      throw;
+    }
     return {};
   }
 
@@ -76,8 +90,20 @@ class Call final : public Statement {
   /// Any connection may have replaced the procedure since the last time.
   void Resolve(const Execution& execution) {
     StoredProcedure stored = FindProcedure(execution.connection, FName);
-    if (!FProcedure || FProcedure->GetText() != stored.text)
+    if (!FProcedure || FProcedure->GetText() != stored.text) {
+      std::unique_ptr<Procedure> earlier = std::move(FProcedure);
       FProcedure = std::make_unique<Procedure>(std::move(stored.text), stored.native);
+      // A caller's descriptor has the places of the outputs that the statement was prepared with. A call
+      // within a body has none, and follows the procedure.
+      const std::size_t count = FArguments.size();
+      if (earlier && !execution.frame && earlier->GetParameters().size() == count &&
+          FProcedure->GetParameters().size() == count) {
+        std::vector<Column> now = Outputs();
+        std::swap(FProcedure, earlier);
+        if (!SameColumns(now, Outputs())) throw Error(Code::SchemaChanged);
+        FProcedure = std::move(earlier);
+      }
+    }
     if (const std::size_t count = FProcedure->GetParameters().size(); count != FArguments.size())
       throw Error(Code::BadArgument, FName.name + " takes " + std::to_string(count) + " arguments, not " +
                                          std::to_string(FArguments.size()));

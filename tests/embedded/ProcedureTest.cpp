@@ -92,6 +92,20 @@ TEST_F(Procedures, AFailedCallLeavesNoneOfItsChangesAndAllEarlierOnes) {
   EXPECT_EQ(Select("select n from log"), "");
 }
 
+TEST_F(Procedures, AFailedCallLeavesTheConnectionsVariablesAsTheyWere) {
+  Given({"create variable v int", "set v = 7", "insert into log(n) values (1)"});
+  for (const char* body : {"set v = 8", "select 8 into v from dummy", "create variable w int",
+                           "drop variable v", "call inner(v)"}) {
+    SCOPED_TRACE(body);
+    Given({"create procedure inner(out o int) begin set o = 8; end",
+           std::string("create procedure p() begin ") + body + "; insert into log(n) values (1); end"});
+    EXPECT_EQ(Execute("call p()"), Code::NotUnique);
+    EXPECT_EQ(Select("select v"), "7");
+    EXPECT_EQ(Execute("select w"), Code::NotFound);
+    Given({"drop procedure p", "drop procedure inner"});
+  }
+}
+
 TEST_F(Procedures, OneThatOnlyReadsNeedsNoLock) {
   Given({"create function size() returns int begin return (select count(*) from log); end"});
   Client writer;
@@ -118,6 +132,30 @@ TEST_F(Procedures, ACallFindsTheProcedureThatIsThereNow) {
   owner.Commit();
   EXPECT_EQ(call.Execute({nullptr}), "2");
   EXPECT_EQ(Execute("call dba.f()"), Code::NotFound);
+}
+
+TEST_F(Procedures, ACallWhoseOutputsHaveChangedFailsUntilItIsPreparedAgain) {
+  Given({"create procedure p(out a int, out b int) begin set a = 1; set b = 2; end"});
+  Statement call(client, "call p(?, ?)");
+  EXPECT_THAT(call.Describe(), ElementsAre("a 496 4?", "b 496 4?"));
+  Client other;
+  other.Open();
+  const auto replace = [&](const std::string& head, const std::string& body) {
+    other.Execute("drop procedure p");
+    other.Execute("create procedure p" + head + " begin " + body + " end");
+    other.Commit();
+  };
+  replace("(out a int, out b int)", "set a = 3; set b = 4;");
+  EXPECT_EQ(call.Execute({nullptr, nullptr}), "3,4");
+  for (const char* head : {"(in a int, out b int)", "(out a int, out b bigint)", "(out b int, out a int)"}) {
+    SCOPED_TRACE(head);
+    replace(head, "insert into log(n) values (5); set b = 7;");
+    EXPECT_EQ(call.Execute({5, nullptr}), Failed(Code::SchemaChanged));
+    EXPECT_EQ(Select("select n from log"), "");
+  }
+  Statement again(client, "call p(?, ?)");
+  EXPECT_THAT(again.Describe(), ElementsAre("b 496 4?", "a 496 4?"));
+  EXPECT_EQ(again.Execute({nullptr, nullptr}), "7,NULL");
 }
 
 TEST_F(Procedures, MistakesAreReported) {
