@@ -159,6 +159,11 @@ Translator::SelectList Translator::ResultColumns(Scope& scope) {
       const std::string name =
           value.column ? value.column->name : std::string(SourceOf(FReader.Since(first)));
       const std::optional<std::string> alias = Alias();
+      // SQLite would name the column after the parameter that stands for the variable, so that an outer
+      // query could not find it by the variable's name.
+      if (const Parameter* parameter = FRewriter.FindParameter(value.range);
+          !alias && parameter && !parameter->variable.empty())
+        FRewriter.Append(value.range.last, " as " + QuoteName(parameter->variable));
       list.columns.push_back({alias.value_or(name), value.type, value.nullable});
       if (alias) list.aliases.push_back(list.columns.back());
       list.origins.push_back(OriginOf(value.column));

@@ -308,5 +308,14 @@ TEST_F(Values, ServerVariablesHoldTypedValuesOutsideTransactions) {
   EXPECT_EQ(Select("select ?", {Host::Variable("s")}), Failed(Code::NotFound));
 }
 
+TEST_F(Values, AVariableThatAQueryListsIsNamedAfterIt) {
+  Given({"create variable v varchar(5)", "set v = 'ab'"});
+  for (const auto& [sql, rows] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"select x.v from (select v from dummy) x", "ab"},
+           {"with w as (select \"V\") select w.V from w", "ab"},
+           {"select v from (select v, 1 from dummy union select 'cd', 2) where v = 'cd'", "cd"}})
+    EXPECT_EQ(Select(sql), rows) << sql;
+}
+
 }  // namespace
 }  // namespace test
