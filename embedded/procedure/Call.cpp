@@ -91,37 +91,39 @@ class Call final : public Statement {
   void Resolve(const Execution& execution) {
     StoredProcedure stored = FindProcedure(execution.connection, FName);
     if (!FProcedure || FProcedure->GetText() != stored.text) {
-      std::unique_ptr<Procedure> earlier = std::move(FProcedure);
-      FProcedure = std::make_unique<Procedure>(std::move(stored.text), stored.native);
-      // A caller's descriptor has the places of the outputs that the statement was prepared with. A call
-      // within a body has none, and follows the procedure.
+      auto replacing = std::make_unique<Procedure>(std::move(stored.text), stored.native);
+      // A caller's descriptor has the places of the outputs that the statement was prepared with, and the
+      // call keeps failing until it is prepared again. A call within a body has none, and follows the
+      // procedure.
       const std::size_t count = FArguments.size();
-      if (earlier && !execution.frame && earlier->GetParameters().size() == count &&
-          FProcedure->GetParameters().size() == count) {
-        std::vector<Column> now = Outputs();
-        std::swap(FProcedure, earlier);
-        if (!SameColumns(now, Outputs())) throw Error(Code::SchemaChanged);
-        FProcedure = std::move(earlier);
-      }
+      if (FProcedure && !execution.frame && FProcedure->GetParameters().size() == count &&
+          replacing->GetParameters().size() == count &&
+          !SameColumns(OutputsOf(*FProcedure), OutputsOf(*replacing)))
+        throw Error(Code::SchemaChanged);
+      FProcedure = std::move(replacing);
     }
     if (const std::size_t count = FProcedure->GetParameters().size(); count != FArguments.size())
       throw Error(Code::BadArgument, FName.name + " takes " + std::to_string(count) + " arguments, not " +
                                          std::to_string(FArguments.size()));
   }
 
-  Column ReturnValue() const {
-    return {FProcedure->GetName().name, FProcedure->GetReturnType().value_or(DataType{Domain::Int})};
+  Column ReturnValue() const { return ReturnValueOf(*FProcedure); }
+  static Column ReturnValueOf(const Procedure& procedure) {
+    return {procedure.GetName().name, procedure.GetReturnType().value_or(DataType{Domain::Int})};
   }
 
-  bool IsOutput(std::size_t argument) const {
-    return FProcedure->GetParameters()[argument].out && HostVariableOf(FArguments[argument]);
+  bool IsOutput(std::size_t argument) const { return IsOutputOf(*FProcedure, argument); }
+  bool IsOutputOf(const Procedure& procedure, std::size_t argument) const {
+    return procedure.GetParameters()[argument].out && HostVariableOf(FArguments[argument]);
   }
 
-  std::vector<Column> Outputs() const {
+  std::vector<Column> Outputs() const { return OutputsOf(*FProcedure); }
+  /// Those that `procedure` would give this call, which must have an argument for each of its parameters.
+  std::vector<Column> OutputsOf(const Procedure& procedure) const {
     std::vector<Column> outputs;
-    if (FReturnTo) outputs.push_back(ReturnValue());
+    if (FReturnTo) outputs.push_back(ReturnValueOf(procedure));
     for (std::size_t i = 0; i < FArguments.size(); ++i)
-      if (IsOutput(i)) outputs.push_back(FProcedure->GetParameters()[i]);
+      if (IsOutputOf(procedure, i)) outputs.push_back(procedure.GetParameters()[i]);
     return outputs;
   }
 
